@@ -1,0 +1,93 @@
+#pragma once
+// A scrollable, updatable result set over one table, with the behaviour the
+// screens rely on: row count, 1-based absolute position, BOF/EOF, moves, fields
+// by name (without case) and by ordinal, Null as a value, changed fields written
+// back by rowid on Update() and whenever the cursor leaves a changed row.
+//
+// Keyset result sets re-read a row from the file each time the cursor lands on
+// it; static ones keep the values they first read. Forward-only ones are static
+// result sets that are only ever moved forward.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/Db.h"
+
+namespace store {
+
+enum class CursorKind { ForwardOnly, Static, Keyset };
+
+class RecordSet {
+public:
+    // Opens "select <columns> from <table> <tail>" on db. The table name is
+    // checked against the file (CheckedTable) and quoted; columns and tail are
+    // SQL text made by the program itself (never user text). The store adds
+    // the table's rowid to the select list. Stands on the first row (or EOF
+    // when there is none). Throws StoreError.
+    static std::unique_ptr<RecordSet> Open(Db& db, std::string_view table,
+                                           std::string_view tail,
+                                           CursorKind kind = CursorKind::Keyset,
+                                           std::string_view columns = "*");
+    ~RecordSet();
+
+    int RecordCount() const;
+    // 1-based position of the current row; 0 when at BOF or EOF.
+    int AbsolutePosition() const;
+    bool AtBOF() const;
+    bool AtEOF() const;
+    bool IsOpen() const { return open_; }
+
+    // Each move first writes back a changed current row (may throw StoreError;
+    // the cursor then stays where it was and the change stays pending).
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();       // from the last row to EOF; at EOF stays at EOF
+    void MovePrevious();   // from the first row to BOF; at BOF stays at BOF
+    void Move(int n);      // relative to the current row; clamps at BOF/EOF
+    void MoveTo(int position1);  // 1-based; out of range gives BOF/EOF
+
+    int FieldCount() const;
+    std::string FieldName(int ordinal) const;
+    bool HasField(std::string_view name) const;
+    // Value of the current row. Throws StoreError at BOF/EOF or for an unknown name.
+    const Value& Field(std::string_view name) const;
+    const Value& Field(int ordinal) const;
+    void SetField(std::string_view name, const Value& v);
+    void SetField(int ordinal, const Value& v);
+    bool IsDirty() const;
+
+    // Writes the changed fields of the current row at once (autocommit unless
+    // the caller holds a Transaction). A failed write throws and keeps the change.
+    void Update();
+    // Forgets the pending change of the current row.
+    void CancelUpdate();
+    // Writes a pending change, then releases the rows. Never throws from the
+    // destructor; Close() itself throws a failed write.
+    void Close();
+
+    const std::string& Table() const { return table_; }
+    Db& Database() const { return *db_; }
+
+private:
+    RecordSet() = default;
+    struct Row;
+    void land();
+    void flush();
+    int fieldIndex(std::string_view name) const;
+
+    Db* db_ = nullptr;
+    std::string table_;        // quoted identifier
+    std::string columnsSql_;
+    CursorKind kind_ = CursorKind::Keyset;
+    bool open_ = false;
+    std::vector<std::string> names_;
+    std::vector<std::int64_t> rowids_;
+    std::vector<std::vector<Value>> rows_;
+    std::vector<bool> fetched_;
+    int pos_ = 0;              // 0 = BOF, 1..n rows, n+1 = EOF
+    std::vector<int> dirty_;   // ordinals changed on the current row
+    std::unique_ptr<Stmt> reread_;
+};
+
+}  // namespace store
