@@ -7,6 +7,10 @@ namespace MyFnMdl {
 
 // Whole percent of right positions 1..QuestionCount, rounded down.
 int PercentCorrect();
+// right / total * 100 rounded down, worked out in whole numbers so that no
+// rounding of a binary fraction loses a point (29 of 100 is 29); 0 when
+// total <= 0. Also the practice screens' first-correct rate.
+int WholePercent(int right, int total);
 // Exam points by type groups (TypeCounts), TypePoints and JudgeDeduction;
 // the judgment part never goes below zero.
 float WeightedScore();

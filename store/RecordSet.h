@@ -4,8 +4,9 @@
 // by name (without case) and by ordinal, Null as a value, changed fields written
 // back by rowid on Update() and whenever the cursor leaves a changed row.
 //
-// Keyset result sets re-read a row from the file each time the cursor lands on
-// it; static ones keep the values they first read. Forward-only ones are static
+// Keyset result sets re-read a row when the cursor lands on it and the file has
+// been written since the row was read; static ones keep the values they read at
+// open. Forward-only ones are static
 // result sets that are only ever moved forward.
 #include <memory>
 #include <string>
@@ -71,10 +72,11 @@ public:
 
 private:
     RecordSet() = default;
-    struct Row;
     void land();
     void flush();
+    void requireRow() const;
     int fieldIndex(std::string_view name) const;
+    std::int64_t generation() const;
 
     Db* db_ = nullptr;
     std::string table_;        // quoted identifier
@@ -84,7 +86,7 @@ private:
     std::vector<std::string> names_;
     std::vector<std::int64_t> rowids_;
     std::vector<std::vector<Value>> rows_;
-    std::vector<bool> fetched_;
+    std::vector<std::int64_t> readAt_;   // generation at which each row was read
     int pos_ = 0;              // 0 = BOF, 1..n rows, n+1 = EOF
     std::vector<int> dirty_;   // ordinals changed on the current row
     std::unique_ptr<Stmt> reread_;

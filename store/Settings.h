@@ -33,6 +33,9 @@ struct StandardSettings {
            ColorDz = 0x00FF0000, ColorSz = 0x004080FF;
 };
 
+// The standard settings as the 24 regid column values, in column order.
+std::vector<Value> StandardSettingsValues();
+
 // Subject choice: "jj" (经济法基础) or "sw" (会计实务). Puts SubjectCode,
 // SubjectName, SubjectMotto, ExamMinutes = 120, TypeCounts 1,2,3,5 and
 // TextAlphabet; TypeCounts(4), TypePoints, JudgeDeduction, HandInMinutes keep

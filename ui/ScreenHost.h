@@ -62,9 +62,16 @@ public:
     void closeAllSilently();
     int loadedCount() const;
 
+    // The program (not the tests) ends its event loop when the last screen
+    // has gone; quitProgram() is "退出": every screen closed silently, then
+    // the program ends.
+    void setQuitWhenEmpty(bool on) { quitWhenEmpty_ = on; }
+    void quitProgram();
+
 private:
     void adopt(std::type_index t, QWidget* s);
     std::map<std::type_index, QPointer<QWidget>> screens_;
+    bool quitWhenEmpty_ = false;
 };
 
 // Base of every screen. The constructor of a derived screen builds its

@@ -1,0 +1,218 @@
+#include "store/RecordSet.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace store {
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::unique_ptr<RecordSet> RecordSet::Open(Db& db, std::string_view table, std::string_view tail,
+                                           CursorKind kind, std::string_view columns) {
+    std::unique_ptr<RecordSet> rs(new RecordSet());
+    rs->db_ = &db;
+    rs->table_ = db.CheckedTable(table);
+    rs->columnsSql_ = std::string(columns);
+    rs->kind_ = kind;
+
+    std::string sql = "select rowid, " + rs->columnsSql_ + " from " + rs->table_ + " " + std::string(tail);
+    Stmt st(db, sql);
+    const int n = st.ColumnCount() - 1;
+    for (int i = 0; i < n; ++i) rs->names_.push_back(st.ColumnName(i + 1));
+    const std::int64_t gen = rs->generation();
+    while (st.Step()) {
+        rs->rowids_.push_back(st.Column(0).toInt());
+        std::vector<Value> row;
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) row.push_back(st.Column(i + 1));
+        rs->rows_.push_back(std::move(row));
+        rs->readAt_.push_back(gen);
+    }
+    rs->open_ = true;
+    rs->pos_ = rs->rows_.empty() ? 1 : 1;  // first row, or EOF (= n + 1 = 1) when empty
+    return rs;
+}
+
+RecordSet::~RecordSet() {
+    try {
+        if (open_) flush();
+    } catch (...) {
+    }
+}
+
+std::int64_t RecordSet::generation() const {
+    // Anything written through this connection, or committed by another one,
+    // changes one of the two counters.
+    unsigned int dataVersion = 0;
+    sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
+    return sqlite3_total_changes64(db_->handle()) * 4294967296LL + dataVersion;
+}
+
+int RecordSet::RecordCount() const { return static_cast<int>(rows_.size()); }
+
+int RecordSet::AbsolutePosition() const {
+    return (pos_ >= 1 && pos_ <= RecordCount()) ? pos_ : 0;
+}
+
+bool RecordSet::AtBOF() const { return pos_ <= 0 || rows_.empty(); }
+bool RecordSet::AtEOF() const { return pos_ > RecordCount(); }
+
+void RecordSet::flush() {
+    if (dirty_.empty() || AbsolutePosition() == 0) {
+        dirty_.clear();
+        return;
+    }
+    const auto& row = rows_[static_cast<size_t>(pos_ - 1)];
+    std::string sql = "update " + table_ + " set ";
+    std::vector<Value> params;
+    for (size_t k = 0; k < dirty_.size(); ++k) {
+        if (k) sql += ", ";
+        sql += QuoteIdent(names_[static_cast<size_t>(dirty_[k])]) + "=?";
+        params.push_back(row[static_cast<size_t>(dirty_[k])]);
+    }
+    sql += " where rowid=?";
+    params.emplace_back(rowids_[static_cast<size_t>(pos_ - 1)]);
+    db_->Exec(sql, params);
+    dirty_.clear();
+    readAt_[static_cast<size_t>(pos_ - 1)] = generation();
+}
+
+void RecordSet::land() {
+    if (kind_ != CursorKind::Keyset || AbsolutePosition() == 0) return;
+    const size_t i = static_cast<size_t>(pos_ - 1);
+    const std::int64_t gen = generation();
+    if (readAt_[i] == gen) return;
+    if (!reread_)
+        reread_ = std::make_unique<Stmt>(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
+    reread_->Reset();
+    reread_->Bind(1, Value(rowids_[i]));
+    if (reread_->Step()) {
+        for (int c = 0; c < static_cast<int>(names_.size()); ++c) rows_[i][static_cast<size_t>(c)] = reread_->Column(c);
+    }
+    reread_->Reset();
+    readAt_[i] = gen;
+}
+
+void RecordSet::MoveFirst() {
+    flush();
+    pos_ = 1;
+    land();
+}
+
+void RecordSet::MoveLast() {
+    flush();
+    pos_ = rows_.empty() ? 1 : RecordCount();
+    land();
+}
+
+void RecordSet::MoveNext() {
+    flush();
+    if (pos_ <= RecordCount()) ++pos_;
+    land();
+}
+
+void RecordSet::MovePrevious() {
+    flush();
+    if (pos_ > 0) --pos_;
+    land();
+}
+
+void RecordSet::Move(int n) {
+    flush();
+    long long p = static_cast<long long>(pos_) + n;
+    pos_ = static_cast<int>(std::clamp<long long>(p, 0, RecordCount() + 1));
+    land();
+}
+
+void RecordSet::MoveTo(int position1) {
+    flush();
+    pos_ = std::clamp(position1, 0, RecordCount() + 1);
+    land();
+}
+
+int RecordSet::FieldCount() const { return static_cast<int>(names_.size()); }
+
+std::string RecordSet::FieldName(int ordinal) const {
+    if (ordinal < 0 || ordinal >= FieldCount()) return {};
+    return names_[static_cast<size_t>(ordinal)];
+}
+
+bool RecordSet::HasField(std::string_view name) const {
+    for (auto& n : names_)
+        if (EqualNoCase(n, name)) return true;
+    return false;
+}
+
+int RecordSet::fieldIndex(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (EqualNoCase(names_[i], name)) return static_cast<int>(i);
+    throw StoreError("数据表中没有字段 " + std::string(name));
+}
+
+void RecordSet::requireRow() const {
+    if (!open_) throw StoreError("记录集已关闭");
+    if (AbsolutePosition() == 0) throw StoreError("当前没有记录");
+}
+
+const Value& RecordSet::Field(std::string_view name) const { return Field(fieldIndex(name)); }
+
+const Value& RecordSet::Field(int ordinal) const {
+    requireRow();
+    if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
+    return rows_[static_cast<size_t>(pos_ - 1)][static_cast<size_t>(ordinal)];
+}
+
+void RecordSet::SetField(std::string_view name, const Value& v) { SetField(fieldIndex(name), v); }
+
+void RecordSet::SetField(int ordinal, const Value& v) {
+    requireRow();
+    if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
+    rows_[static_cast<size_t>(pos_ - 1)][static_cast<size_t>(ordinal)] = v;
+    if (std::find(dirty_.begin(), dirty_.end(), ordinal) == dirty_.end()) dirty_.push_back(ordinal);
+}
+
+bool RecordSet::IsDirty() const { return !dirty_.empty(); }
+
+void RecordSet::Update() {
+    requireRow();
+    flush();
+}
+
+void RecordSet::CancelUpdate() {
+    if (dirty_.empty() || AbsolutePosition() == 0) {
+        dirty_.clear();
+        return;
+    }
+    dirty_.clear();
+    // Take the stored values back.
+    const size_t i = static_cast<size_t>(pos_ - 1);
+    Stmt st(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
+    st.Bind(1, Value(rowids_[i]));
+    if (st.Step())
+        for (int c = 0; c < FieldCount(); ++c) rows_[i][static_cast<size_t>(c)] = st.Column(c);
+}
+
+void RecordSet::Close() {
+    if (!open_) return;
+    flush();
+    reread_.reset();
+    rows_.clear();
+    rowids_.clear();
+    readAt_.clear();
+    open_ = false;
+    pos_ = 0;
+}
+
+}  // namespace store

@@ -1,0 +1,152 @@
+#include "store/TextCodec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "store/SharedState.h"
+
+namespace codec {
+
+namespace {
+
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out) {
+    out.clear();
+    if (in.empty()) return true;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string result;
+    result.resize(in.size() * 4 + 16);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char* dst = result.data();
+    size_t dstLeft = result.size();
+    bool ok = true;
+    while (srcLeft > 0) {
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) {
+                size_t used = static_cast<size_t>(dst - result.data());
+                result.resize(result.size() * 2);
+                dst = result.data() + used;
+                dstLeft = result.size() - used;
+                continue;
+            }
+            ok = false;   // invalid or incomplete sequence
+            break;
+        }
+    }
+    if (ok) {
+        // Flush any shift state.
+        if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) ok = false;
+    }
+    iconv_close(cd);
+    if (!ok) return false;
+    result.resize(static_cast<size_t>(dst - result.data()));
+    out = std::move(result);
+    return true;
+}
+
+}  // namespace
+
+bool ToCodePage(std::string_view utf8, std::string& out) { return Convert("GB18030", "UTF-8", utf8, out); }
+bool FromCodePage(std::string_view bytes, std::string& out) { return Convert("UTF-8", "GB18030", bytes, out); }
+
+}  // namespace codec
+
+namespace MyFnMdl {
+
+namespace {
+
+// The alphabet is kept in four pieces and joined when a subject is chosen.
+constexpr const char* kPieces[4] = {"Kq7ZmT2xWc9", "bRf4LnYa0GvJ", "eP8sHdQ1uiXkC3o", "Nz5ByUg6EtOVhSjwMArFlDpI"};
+
+int IndexOf(std::string_view alphabet, char c) {
+    auto p = alphabet.find(c);
+    return p == std::string_view::npos ? -1 : static_cast<int>(p);
+}
+
+std::mt19937& KeyGenerator() {
+    thread_local std::mt19937 gen(static_cast<unsigned>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+    return gen;
+}
+
+}  // namespace
+
+std::string BuildTextAlphabet() {
+    std::string a;
+    for (const char* p : kPieces) a += p;
+    return a;
+}
+
+std::string UnscrambleText(std::string_view scrambled, std::string_view alphabet) {
+    if (scrambled.empty() || alphabet.empty()) return {};
+    const int L = static_cast<int>(alphabet.size());
+    std::string bytes;
+    bytes.reserve(scrambled.size() / 2 + 1);
+    for (size_t j = 0; j < scrambled.size(); j += 2) {
+        int a = IndexOf(alphabet, scrambled[j]);
+        int b = 0;
+        if (j + 1 < scrambled.size()) b = IndexOf(alphabet, scrambled[j + 1]);
+        if (a < 0 || b < 0) return {};
+        int hi = b / 12, k = b % 12;
+        int v = a + hi * L;
+        if (v < 0 || v > 255) return {};
+        bytes.push_back(static_cast<char>(static_cast<unsigned char>(v ^ k)));
+    }
+    std::string out;
+    if (!codec::FromCodePage(bytes, out)) return {};
+    return out;
+}
+
+std::string ScrambleText(std::string_view plain, std::string_view alphabet) {
+    if (plain.empty()) return {};
+    const int L = static_cast<int>(alphabet.size());
+    if (L < 22) return {};   // the second index r + 12 * (y div L) must fit
+    std::string bytes;
+    if (!codec::ToCodePage(plain, bytes)) return {};
+    std::uniform_int_distribution<int> key(0, 9);
+    std::string out;
+    out.resize(bytes.size() * 2);
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        int x = static_cast<unsigned char>(bytes[n]);
+        int r = key(KeyGenerator());
+        int y = x ^ r;
+        int second = r + 12 * (y / L);
+        if (second >= L) return {};
+        out[2 * n] = alphabet[static_cast<size_t>(y % L)];
+        out[2 * n + 1] = alphabet[static_cast<size_t>(second)];
+    }
+    return out;
+}
+
+std::string CorrectAnswerTextFor(std::string_view code) {
+    std::string letters;
+    for (char c : code) {
+        switch (c) {
+        case '1': letters = "A"; break;
+        case '2': letters += "B"; break;
+        case '3': letters += "C"; break;
+        case '4': letters += "D"; break;
+        case '5': letters += "E"; break;
+        default: break;   // anything that is not an option digit adds nothing
+        }
+    }
+    return "  【正确答案：" + letters + "】 ";
+}
+
+std::string CorrectAnswerText() {
+    auto& s = store::state();
+    const size_t pos = s.CurrentPos > 0 ? static_cast<size_t>(s.CurrentPos) : 0;
+    return CorrectAnswerTextFor(pos < s.AnswerKey.size() ? s.AnswerKey[pos] : std::string());
+}
+
+bool IsRightAnswer(std::string_view answer, std::string_view key) {
+    return !answer.empty() && answer == key;
+}
+
+}  // namespace MyFnMdl
