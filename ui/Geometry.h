@@ -40,6 +40,9 @@ class ProportionalLayout {
 public:
     enum Keep { Rect, PositionOnly, NotHeight };
     ProportionalLayout(QWidget* host, double logicalWidth, double logicalHeight);
+    // PositionOnly keeps, and NotHeight keeps the height of, the size in
+    // pixels the control has when it is added: place it on its design
+    // rectangle (PlaceTwips) before adding it.
     void add(QWidget* w, double left, double top, double width, double height, Keep keep = Rect);
     // Puts every control back on its rectangle for the host's current client
     // area; does nothing while the host is minimised.

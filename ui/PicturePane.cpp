@@ -77,6 +77,18 @@ QByteArray PageHead(const QByteArray& bytes) {
     return head.toLower();
 }
 
+// The tag at a word's end: "<p" matches "<p>" and "<p class=...>", not "<path".
+bool HasTag(const QByteArray& head, const char* tag) {
+    const QByteArray t(tag);
+    for (qsizetype at = head.indexOf(t); at >= 0; at = head.indexOf(t, at + 1)) {
+        const qsizetype next = at + t.size();
+        if (next >= head.size()) return true;
+        const char c = head[next];
+        if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') return true;
+    }
+    return false;
+}
+
 bool IsCopyKey(const QKeyEvent* k) {
     if (k->matches(QKeySequence::Copy)) return true;
     return (k->modifiers() & Qt::ControlModifier) && (k->key() == Qt::Key_C || k->key() == Qt::Key_Insert);
@@ -147,7 +159,7 @@ PicturePane::Kind PicturePane::Sniff(const QByteArray& bytes) {
         ++i;
     if (i >= head.size() || head[i] != '<') return Kind::None;
     for (const char* tag : {"<html", "<body", "<table", "<p", "<div", "<!doctype"})
-        if (head.contains(tag)) return Kind::Html;
+        if (HasTag(head, tag)) return Kind::Html;
     return Kind::None;
 }
 

@@ -24,7 +24,7 @@ public:
 
     // Shows the bytes and makes the pane visible, or hides it when the bytes
     // are of no kind it shows. Returns the kind shown. An empty byte string
-    // shows an empty pane.
+    // shows an empty pane (an empty page: Kind::Html).
     Kind setContent(const QByteArray& bytes);
     Kind kind() const { return kind_; }
     static Kind Sniff(const QByteArray& bytes);

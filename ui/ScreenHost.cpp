@@ -1,5 +1,6 @@
 #include "ui/ScreenHost.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@ ScreenHost& ScreenHost::instance() {
 }
 
 void ScreenHost::adopt(std::type_index t, QWidget* w) {
+    building_.erase(w);
     auto* s = qobject_cast<Screen*>(w);
     if (s && !s->isLoaded()) {
         // The load gave up (and has already handed over): the half-built
@@ -49,10 +51,18 @@ void ScreenHost::forget(QWidget* w) {
     if (quitWhenEmpty_ && loadedCount() == 0) {
         // Screens hand over by closing themselves and showing the next one,
         // in either order: look again once the current handler has finished.
-        QTimer::singleShot(0, [this] {
-            if (quitWhenEmpty_ && loadedCount() == 0) QCoreApplication::quit();
-        });
+        QTimer::singleShot(0, [this] { quitIfEmpty(); });
     }
+}
+
+void ScreenHost::quitIfEmpty() {
+    if (!quitWhenEmpty_ || loadedCount() > 0 || !building_.empty()) return;
+    if (QApplication::activeModalWidget()) {
+        // A message box of a handover is still open: ask again later.
+        QTimer::singleShot(100, [this] { quitIfEmpty(); });
+        return;
+    }
+    QCoreApplication::quit();
 }
 
 void ScreenHost::closeAllSilently() {
@@ -71,6 +81,12 @@ void ScreenHost::quitProgram() {
     if (quitWhenEmpty_) QCoreApplication::quit();
 }
 
+bool ScreenHost::knows(const QWidget* s) const {
+    for (auto& [type, w] : screens_)
+        if (w.data() == s) return true;
+    return false;
+}
+
 int ScreenHost::loadedCount() const {
     int n = 0;
     for (auto& [type, w] : screens_)
@@ -78,7 +94,9 @@ int ScreenHost::loadedCount() const {
     return n;
 }
 
-Screen::Screen(QWidget* parent) : QWidget(parent) {}
+Screen::Screen(QWidget* parent) : QWidget(parent) { ScreenHost::instance().building_.insert(this); }
+
+Screen::~Screen() { ScreenHost::instance().building_.erase(this); }
 
 void Screen::abandonLoad() { loaded_ = false; }
 
@@ -94,8 +112,12 @@ void Screen::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    ScreenHost::instance().forget(this);
-    deleteLater();
+    auto& host = ScreenHost::instance();
+    // Only the host's own screens are destroyed; one made elsewhere (on a
+    // test's stack, say) is merely closed.
+    const bool owned = host.knows(this);
+    host.forget(this);
+    if (owned) deleteLater();
 }
 
 }  // namespace ui

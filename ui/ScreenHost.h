@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <set>
 #include <typeindex>
 
 namespace ui {
@@ -69,8 +70,12 @@ public:
     void quitProgram();
 
 private:
+    friend class Screen;
     void adopt(std::type_index t, QWidget* s);
+    void quitIfEmpty();
+    bool knows(const QWidget* s) const;
     std::map<std::type_index, QPointer<QWidget>> screens_;
+    std::set<const QWidget*> building_;   // screens whose load is running
     bool quitWhenEmpty_ = false;
 };
 
@@ -82,6 +87,7 @@ class Screen : public QWidget {
     Q_OBJECT
 public:
     explicit Screen(QWidget* parent = nullptr);
+    ~Screen() override;
     bool isLoaded() const { return loaded_; }
 
 protected:
