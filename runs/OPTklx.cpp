@@ -14,8 +14,30 @@ store::Db& BankDb() {
     return *s.BankDb;
 }
 
+// Every havesel that is not 0 (Null included), in a form an index on havesel
+// can serve.
+const char* const kMarked = "(havesel>0 or havesel<0 or havesel is null)";
+
 void ClearSelection(store::Db& db, const std::string& quotedTable) {
-    db.Exec("update " + quotedTable + " set havesel=0");
+    db.Exec("update " + quotedTable + " set havesel=0 where " + kMarked);
+}
+
+std::string MarkSelection(store::Db& db, const std::string& quotedTable) {
+    const auto& s = store::state();
+    std::string types;
+    for (int t = 1; t <= 5; ++t)
+        if (s.TypeCounts[t] > 0) types += (types.empty() ? "" : ",") + std::to_string(t);
+    if (types.empty()) {
+        ClearSelection(db, quotedTable);
+        return "0";
+    }
+    const std::string wanted = "(tx in (" + types + ")" + s.ChapterFilter + s.HistoryFilter + ")";
+    // Marked rows that are not wanted (a Null condition is not wanted, as
+    // under "where"), then wanted rows not marked yet.
+    db.Exec("update " + quotedTable + " set havesel=0 where " + kMarked + " and " + wanted +
+            " is not 1");
+    db.Exec("update " + quotedTable + " set havesel=1 where " + wanted + " and havesel is not 1");
+    return wanted;
 }
 
 void MarkType(store::Db& db, const std::string& quotedTable, int t) {
@@ -59,27 +81,19 @@ runs::RunStart StartPracticeRun() {
     s.RunRecords.reset();
     auto& db = BankDb();
     const std::string table = db.CheckedTable(s.BankTable);
-    bool caseMode = false;
-    {
-        // The marks of a run start are all set or none.
-        store::Db::Transaction tr(db);
-        ClearSelection(db, table);
-        for (int t = 1; t <= 5; ++t) {
-            if (s.TypeCounts[t] > 0) {
-                MarkType(db, table, t);
-                if (t == 5) caseMode = true;
-            }
-        }
-        tr.Commit();
-    }
-    s.CaseMode = caseMode;
+    const bool caseMode = s.TypeCounts[5] > 0;
+    // Marks and run rows in one transaction: all marks or none, and the run
+    // holds exactly the rows marked.
+    store::Db::Transaction tr(db);
+    const std::string wanted = MarkSelection(db, table);
     s.FirstRightCount = 0;
     // Without case questions: by type, never-wrong first, more often answered
     // first, then id. With them: by type and id, so a case keeps its rows together.
-    const char* tail = s.TypeCounts[5] <= 0
-                           ? " where havesel=1  order by tx,selnum/rightnum,1/selnum,id "
-                           : " where havesel=1  order by tx,id ";
-    runs::RunStart r = OpenRun(tail, store::CursorKind::Keyset);
+    const std::string order = caseMode ? "  order by tx,id "
+                                       : "  order by tx,selnum/rightnum,1/selnum,id ";
+    runs::RunStart r = OpenRun(" where havesel=1 and " + wanted + order, store::CursorKind::Keyset);
+    tr.Commit();
+    s.CaseMode = caseMode;
     r.caseMode = caseMode;
     return r;
 }

@@ -18,7 +18,9 @@ namespace OPTklx {
 // Caller has set BankTable, ChapterFilter, HistoryFilter, TypeCounts, RunKind,
 // RunTitle, RunSize, ExamScoring = false, and BankDb open. Sets CaseMode,
 // FirstRightCount = 0, RunRecords (keyset) on its first row, QuestionCount,
-// AnswerKey, AnswerSheet. Throws store::StoreError on a database fault.
+// AnswerKey, AnswerSheet. The marks and the run's rows are taken in one
+// transaction: afterwards havesel is 1 on exactly the run's rows. Throws
+// store::StoreError on a database fault (the marks are then as before).
 runs::RunStart StartPracticeRun();
 
 // "update <BankTable> set havesel=1 where tx=<t> " + ChapterFilter + HistoryFilter.

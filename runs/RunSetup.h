@@ -11,10 +11,18 @@ namespace runs::detail {
 // The bank connection of the shared state; StoreError when it is not open.
 store::Db& BankDb();
 
-// "update <table> set havesel=0": no row of the bank stays marked.
+// No row of the bank stays marked: havesel=0 everywhere. Only the rows that
+// are marked now are written.
 void ClearSelection(store::Db& db, const std::string& quotedTable);
-// "update <table> set havesel=1 where tx=<t> " + ChapterFilter + HistoryFilter.
-void MarkType(store::Db& db, const std::string& quotedTable, int t);
+// The marks of a run start: havesel=1 exactly on the rows of the types with
+// TypeCounts > 0 that pass ChapterFilter and HistoryFilter, 0 on every other
+// row, as clearing the bank and marking each type would leave them. Only the
+// rows whose mark changes are written. The caller holds a transaction.
+// Returns the condition of the wanted rows ("(tx in (1,3) and zh= 2 ...)"),
+// "0" when no type is wanted: within the same transaction, "havesel=1 and"
+// that condition selects the same rows as "havesel=1" alone, and lets the
+// store find them through the bank's index instead of reading every row.
+std::string MarkSelection(store::Db& db, const std::string& quotedTable);
 
 // Opens RunRecords on BankTable with the tail, then sizes the run arrays to
 // its rows and fills AnswerKey through StoreAnswerKey; RunRecords ends on its

@@ -35,7 +35,7 @@ double ScoreValue(float v) {
 }
 
 std::string IsoTime(const std::tm& t) {
-    char buf[32];
+    char buf[80];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
@@ -89,11 +89,13 @@ void UpdateStatistics() {
         throw store::StoreError("没有可统计的试题");
     auto& rs = *s.RunRecords;
     int answered = 0;
-    store::Db::Transaction tr(rs.Database());
+    std::vector<int> touched;   // positions whose counters were changed
     try {
+        store::Db::Transaction tr(rs.Database());
         rs.MoveFirst();
         for (int i = 1; i <= s.QuestionCount && !rs.AtEOF(); ++i) {
             if (!Entry(s.AnswerSheet, i).empty()) {
+                touched.push_back(i);
                 rs.SetField("selnum", store::Value(rs.Field("selnum").toInt() + 1));
                 if (RightAt(s, i))
                     rs.SetField("rightnum", store::Value(rs.Field("rightnum").toInt() + 1));
@@ -104,9 +106,19 @@ void UpdateStatistics() {
         rs.MoveFirst();
         tr.Commit();
     } catch (...) {
-        // Nothing of the hand-in stays pending: the transaction rolls back
-        // every counter written so far.
-        if (rs.IsDirty()) rs.CancelUpdate();
+        // The transaction has rolled back every counter of the hand-in; take
+        // the stored values back into the run's rows too, so that nothing is
+        // pending and the rows show what the file holds.
+        try {
+            if (rs.IsDirty()) rs.CancelUpdate();
+            for (int p : touched) {
+                rs.MoveTo(p);
+                rs.SetField("selnum", rs.Field("selnum"));
+                rs.CancelUpdate();
+            }
+            rs.MoveFirst();
+        } catch (...) {
+        }
         throw;
     }
     s.AnsweredCount = static_cast<store::Count>(s.AnsweredCount + answered);
@@ -150,7 +162,7 @@ bool InsertScoreRow() {
 
 std::string FormatTimeUsed(long long seconds) {
     if (seconds < 0) seconds = 0;
-    char buf[32];
+    char buf[80];
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
     return buf;

@@ -45,14 +45,12 @@ runs::RunStart StartChapterTest() {
     s.RunRecords.reset();
     auto& db = BankDb();
     const std::string table = db.CheckedTable(s.BankTable);
-    {
-        store::Db::Transaction tr(db);
-        ClearSelection(db, table);
-        for (int t = 1; t <= 5; ++t)
-            if (s.TypeCounts[t] > 0) MarkType(db, table, t);
-        tr.Commit();
-    }
-    return OpenTestRun();
+    store::Db::Transaction tr(db);
+    const std::string wanted = MarkSelection(db, table);
+    // OpenTestRun's rows; the condition lets the store use the bank's index.
+    auto r = OpenRun(" where havesel= 1 and " + wanted + " order by tx,id ", store::CursorKind::Static);
+    tr.Commit();
+    return r;
 }
 
 runs::RunStart StartSimulatedExam(runs::Random& rng) {
@@ -61,22 +59,25 @@ runs::RunStart StartSimulatedExam(runs::Random& rng) {
     auto& db = BankDb();
     const std::string table = db.CheckedTable(s.BankTable);
     std::array<int, 6> drawn{};
+    std::string picked;   // rowids of the run, for opening it without a scan
+    store::Db::Transaction tr(db);
     {
-        store::Db::Transaction tr(db);
         ClearSelection(db, table);
         auto mark = db.Prepare("update " + table + " set havesel=1 where rowid=?");
         auto pick = [&](std::int64_t rowid) {
             mark.Bind(1, store::Value(rowid));
             mark.Step();
             mark.Reset();
+            picked += (picked.empty() ? "" : ",") + std::to_string(rowid);
         };
         // Types 1 to 4: each draw is uniform among the rows of the type not
         // picked yet (drawing without replacement from the unpicked rowids).
         for (int t = 1; t <= 4; ++t) {
             const int wanted = s.TypeCounts[t];
             if (wanted <= 0) continue;
-            auto ids = RowIds(db, "select rowid from " + table + " where tx=" + std::to_string(t) +
-                                      " and havesel=0");
+            // Every row is unpicked here (the marks were just cleared); the
+            // draws below never take a row twice.
+            auto ids = RowIds(db, "select rowid from " + table + " where tx=" + std::to_string(t));
             std::size_t left = ids.size();
             for (int k = 0; k < wanted && left > 0; ++k) {
                 auto i = static_cast<std::size_t>(static_cast<double>(left) * rng.Uniform());
@@ -90,8 +91,7 @@ runs::RunStart StartSimulatedExam(runs::Random& rng) {
         // Type 5: one block of consecutive case rows in id order.
         const int block = s.TypeCounts[5];
         if (block > 0) {
-            auto ids = RowIds(db, "select rowid from " + table +
-                                      " where tx= 5  and havesel=0 order by id ");
+            auto ids = RowIds(db, "select rowid from " + table + " where tx= 5 order by id ");
             const int a = static_cast<int>(ids.size());
             if (a > 0) {
                 const int start = runs::CaseBlockStart(a, block, rng.Uniform());
@@ -101,8 +101,12 @@ runs::RunStart StartSimulatedExam(runs::Random& rng) {
                 }
             }
         }
-        tr.Commit();
     }
+    // OpenTestRun's rows, found by rowid.
+    if (picked.empty()) picked = "0";
+    auto r = OpenRun(" where havesel= 1 and rowid in (" + picked + ") order by tx,id ",
+                     store::CursorKind::Static);
+    tr.Commit();
     // A bank that shrank since the counts were taken: score the rows drawn.
     bool lowered = false;
     for (int t = 1; t <= 5; ++t) {
@@ -116,7 +120,7 @@ runs::RunStart StartSimulatedExam(runs::Random& rng) {
         for (int t = 1; t <= 5; ++t) sum += s.TypeCounts[t] > 0 ? s.TypeCounts[t] : 0;
         s.RunSize = static_cast<store::Count>(sum);
     }
-    return OpenTestRun();
+    return r;
 }
 
 runs::RunStart OpenTestRun() {

@@ -7,9 +7,10 @@
 
 namespace OPTkcs {
 
-// New RunRecords object (closed); "update <BankTable> set havesel=0".
+// RunRecords released; havesel = 0 on every row of BankTable.
 void ResetSelection();
-// Every row of the ticked types passing ChapterFilter and HistoryFilter.
+// Every row of the ticked types passing ChapterFilter and HistoryFilter, by
+// type then id (marks and rows in one transaction, as the practice start).
 runs::RunStart StartChapterTest();
 // TypeCounts(t) random rows of each type 1..4, and one block of TypeCounts(5)
 // consecutive case rows in id order (the last block when it would run past

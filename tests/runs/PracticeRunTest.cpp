@@ -76,6 +76,7 @@ TEST_F(PracticeRunTest, StaleMarksNeverEnterARun) {
     auto stale = [](store::QuestionRow q) { q.havesel = 1; return q; };
     OpenBank({Row(1, 1, 1), stale(Row(2, 1, 2)), stale(Row(3, 2, 1)), Row(4, 1, 1),
               stale(Row(5, 5, 1))});
+    openBank()->Exec("update lxt set havesel=null where id=3; update lxt set havesel=7 where id=5");
     Tick({1});
     state().ChapterFilter = " and zh= 1";
 
@@ -83,6 +84,8 @@ TEST_F(PracticeRunTest, StaleMarksNeverEnterARun) {
 
     EXPECT_EQ(RunIds(), (std::vector<int>{1, 4}));
     EXPECT_EQ(MarkedIds(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(openBank()->Scalar("select count(*) from lxt where havesel is not 0 and havesel is not 1")
+                  .toInt(), 0);
 }
 
 // The bank lost the rows since the picker counted them: nothing is opened

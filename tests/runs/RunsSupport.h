@@ -17,7 +17,7 @@ inline store::QuestionRow Row(int id, int tx, int zh, int selnum = 1, int rightn
     auto q = testing_support::Q(id, tx, zh, tx == 2 || tx >= 4 ? "13" : "1");
     q.selnum = selnum;
     q.rightnum = rightnum;
-    q.bz = bz;
+    q.bz = bz.has_value() ? std::optional<bool>(*bz) : std::nullopt;
     q.th = th;
     return q;
 }
