@@ -139,7 +139,7 @@ private:
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench bank");
         sqlite3_busy_timeout(raw_, 1000);
-        sqlite3_exec(raw_, "pragma journal_mode=wal; pragma synchronous=normal", nullptr, nullptr,
+        sqlite3_exec(raw_, "pragma journal_mode=wal; pragma synchronous=normal; pragma cache_size=-65536; pragma temp_store=memory", nullptr, nullptr,
                      nullptr);
     }
 

@@ -69,6 +69,10 @@ std::unique_ptr<Db> Db::Open(const std::filesystem::path& file, bool create) {
         // process, and one answer costs no fsync of the whole file.
         db->Exec("pragma journal_mode=wal");
         db->Exec("pragma synchronous=normal");
+        // A run over a whole bank sorts and rewrites thousands of wide rows:
+        // give the page cache and the sorter room to do it in memory.
+        db->Exec("pragma cache_size=-65536");
+        db->Exec("pragma temp_store=memory");
     } catch (const StoreError& e) {
         throw StoreError(where + "：" + std::string(e.what()));
     }
@@ -193,6 +197,12 @@ bool Stmt::Step() {
 void Stmt::Reset() {
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
+}
+
+int Stmt::ColumnBytes(int i) const {
+    const int type = sqlite3_column_type(st_, i);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return 0;
+    return sqlite3_column_bytes(st_, i);
 }
 
 int Stmt::ColumnCount() const { return sqlite3_column_count(st_); }

@@ -89,6 +89,7 @@ public:
     int ColumnCount() const;
     std::string ColumnName(int i) const;     // 0-based
     Value Column(int i) const;               // 0-based
+    int ColumnBytes(int i) const;            // size of a text or blob value
 
 private:
     Db* db_;

@@ -31,13 +31,20 @@ std::unique_ptr<RecordSet> RecordSet::Open(Db& db, std::string_view table, std::
     Stmt st(db, sql);
     const int n = st.ColumnCount() - 1;
     for (int i = 0; i < n; ++i) rs->names_.push_back(st.ColumnName(i + 1));
+    const bool canDefer = n <= 64;
     const std::int64_t gen = rs->generation();
     while (st.Step()) {
         rs->rowids_.push_back(st.Column(0).toInt());
-        std::vector<Value> row;
-        row.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row.push_back(st.Column(i + 1));
+        std::vector<Value> row(static_cast<size_t>(n));
+        std::uint64_t deferred = 0;
+        for (int i = 0; i < n; ++i) {
+            // Long texts and pictures are read when a field asks for them: a
+            // run over a whole bank then copies only what it uses.
+            if (canDefer && st.ColumnBytes(i + 1) > kDeferBytes) deferred |= std::uint64_t{1} << i;
+            else row[static_cast<size_t>(i)] = st.Column(i + 1);
+        }
         rs->rows_.push_back(std::move(row));
+        rs->deferred_.push_back(deferred);
         rs->readAt_.push_back(gen);
     }
     rs->open_ = true;
@@ -76,15 +83,30 @@ void RecordSet::flush() {
     }
     const auto& row = rows_[static_cast<size_t>(pos_ - 1)];
     std::string sql = "update " + table_ + " set ";
-    std::vector<Value> params;
     for (size_t k = 0; k < dirty_.size(); ++k) {
         if (k) sql += ", ";
         sql += QuoteIdent(names_[static_cast<size_t>(dirty_[k])]) + "=?";
-        params.push_back(row[static_cast<size_t>(dirty_[k])]);
     }
     sql += " where rowid=?";
-    params.emplace_back(rowids_[static_cast<size_t>(pos_ - 1)]);
-    db_->Exec(sql, params);
+    // Walks that write row after row change the same columns: keep the
+    // statement of the last write.
+    if (!update_ || updateSql_ != sql) {
+        update_.reset();
+        update_ = std::make_unique<Stmt>(*db_, sql);
+        updateSql_ = sql;
+    }
+    update_->Reset();
+    int i = 1;
+    for (int ordinal : dirty_) update_->Bind(i++, row[static_cast<size_t>(ordinal)]);
+    update_->Bind(i, Value(rowids_[static_cast<size_t>(pos_ - 1)]));
+    try {
+        while (update_->Step()) {
+        }
+    } catch (...) {
+        update_->Reset();
+        throw;
+    }
+    update_->Reset();
     dirty_.clear();
     readAt_[static_cast<size_t>(pos_ - 1)] = generation();
 }
@@ -100,6 +122,7 @@ void RecordSet::land() {
     reread_->Bind(1, Value(rowids_[i]));
     if (reread_->Step()) {
         for (int c = 0; c < static_cast<int>(names_.size()); ++c) rows_[i][static_cast<size_t>(c)] = reread_->Column(c);
+        deferred_[i] = 0;
     }
     reread_->Reset();
     readAt_[i] = gen;
@@ -171,7 +194,17 @@ const Value& RecordSet::Field(std::string_view name) const { return Field(fieldI
 const Value& RecordSet::Field(int ordinal) const {
     requireRow();
     if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
-    return rows_[static_cast<size_t>(pos_ - 1)][static_cast<size_t>(ordinal)];
+    const size_t i = static_cast<size_t>(pos_ - 1);
+    if (deferred_[i] & (std::uint64_t{1} << ordinal)) loadDeferred(i, ordinal);
+    return rows_[i][static_cast<size_t>(ordinal)];
+}
+
+void RecordSet::loadDeferred(size_t i, int ordinal) const {
+    Stmt st(*db_, "select " + QuoteIdent(names_[static_cast<size_t>(ordinal)]) + " from " + table_ +
+                      " where rowid=?");
+    st.Bind(1, Value(rowids_[i]));
+    rows_[i][static_cast<size_t>(ordinal)] = st.Step() ? st.Column(0) : Value();
+    deferred_[i] &= ~(std::uint64_t{1} << ordinal);
 }
 
 void RecordSet::SetField(std::string_view name, const Value& v) { SetField(fieldIndex(name), v); }
@@ -180,6 +213,7 @@ void RecordSet::SetField(int ordinal, const Value& v) {
     requireRow();
     if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
     rows_[static_cast<size_t>(pos_ - 1)][static_cast<size_t>(ordinal)] = v;
+    deferred_[static_cast<size_t>(pos_ - 1)] &= ~(std::uint64_t{1} << ordinal);
     if (std::find(dirty_.begin(), dirty_.end(), ordinal) == dirty_.end()) dirty_.push_back(ordinal);
 }
 
@@ -200,15 +234,19 @@ void RecordSet::CancelUpdate() {
     const size_t i = static_cast<size_t>(pos_ - 1);
     Stmt st(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
     st.Bind(1, Value(rowids_[i]));
-    if (st.Step())
+    if (st.Step()) {
         for (int c = 0; c < FieldCount(); ++c) rows_[i][static_cast<size_t>(c)] = st.Column(c);
+        deferred_[i] = 0;
+    }
 }
 
 void RecordSet::Close() {
     if (!open_) return;
     flush();
     reread_.reset();
+    update_.reset();
     rows_.clear();
+    deferred_.clear();
     rowids_.clear();
     readAt_.clear();
     open_ = false;

@@ -6,7 +6,8 @@
 //
 // Keyset result sets re-read a row when the cursor lands on it and the file has
 // been written since the row was read; static ones keep the values they read at
-// open. Forward-only ones are static
+// open. Long texts and pictures (over a few hundred bytes) are read from the
+// file when a field first asks for them rather than copied at open. Forward-only ones are static
 // result sets that are only ever moved forward.
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ private:
     void requireRow() const;
     int fieldIndex(std::string_view name) const;
     std::int64_t generation() const;
+    void loadDeferred(size_t row, int ordinal) const;
+    static constexpr int kDeferBytes = 256;
 
     Db* db_ = nullptr;
     std::string table_;        // quoted identifier
@@ -85,11 +88,14 @@ private:
     bool open_ = false;
     std::vector<std::string> names_;
     std::vector<std::int64_t> rowids_;
-    std::vector<std::vector<Value>> rows_;
+    mutable std::vector<std::vector<Value>> rows_;
+    mutable std::vector<std::uint64_t> deferred_;  // per row: columns not read yet
     std::vector<std::int64_t> readAt_;   // generation at which each row was read
     int pos_ = 0;              // 0 = BOF, 1..n rows, n+1 = EOF
     std::vector<int> dirty_;   // ordinals changed on the current row
     std::unique_ptr<Stmt> reread_;
+    std::unique_ptr<Stmt> update_;
+    std::string updateSql_;
 };
 
 }  // namespace store
