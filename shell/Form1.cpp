@@ -16,10 +16,12 @@ struct ColumnLook {
 };
 
 // By position: 练习方式, 交卷时间, 考试科目, 章节号, 成绩, 订正, 题量, 已答, 用时.
+// The widths share the list's width so that a full date and time, a chapter
+// label and a score fit; 用时 (h:mm:ss) needs little room.
 const ColumnLook kColumns[] = {
-    {900, Qt::AlignLeft},   {1200, Qt::AlignLeft},  {2400, Qt::AlignLeft},
-    {600, Qt::AlignRight},  {600, Qt::AlignRight},  {600, Qt::AlignRight},
-    {600, Qt::AlignRight},  {1000, Qt::AlignRight}, {2400, Qt::AlignHCenter},
+    {900, Qt::AlignLeft},   {2250, Qt::AlignLeft},  {2000, Qt::AlignLeft},
+    {1450, Qt::AlignRight}, {800, Qt::AlignRight},  {700, Qt::AlignRight},
+    {600, Qt::AlignRight},  {600, Qt::AlignRight},  {1000, Qt::AlignHCenter},
 };
 
 // A value as the list shows it: Null empty, numbers in shortest form
