@@ -1,5 +1,6 @@
 #include "runs/Scoring.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +34,10 @@ double ScoreValue(float v) {
     if (ec != std::errc() || end != text.data() + text.size()) return static_cast<double>(v);
     return d;
 }
+
+// A question counter as stored: at least 1 (never answered), also when the
+// column is Null or damaged.
+std::int64_t Counter(const store::Value& v) { return std::max<std::int64_t>(1, v.toInt()); }
 
 std::string IsoTime(const std::tm& t) {
     char buf[80];
@@ -96,9 +101,9 @@ void UpdateStatistics() {
         for (int i = 1; i <= s.QuestionCount && !rs.AtEOF(); ++i) {
             if (!Entry(s.AnswerSheet, i).empty()) {
                 touched.push_back(i);
-                rs.SetField("selnum", store::Value(rs.Field("selnum").toInt() + 1));
+                rs.SetField("selnum", store::Value(Counter(rs.Field("selnum")) + 1));
                 if (RightAt(s, i))
-                    rs.SetField("rightnum", store::Value(rs.Field("rightnum").toInt() + 1));
+                    rs.SetField("rightnum", store::Value(Counter(rs.Field("rightnum")) + 1));
                 ++answered;
             }
             rs.MoveNext();   // writes the changed row back

@@ -29,6 +29,8 @@ std::string Reason(int code, sqlite3* db) {
     throw StoreError(what + "：" + Reason(code, db));
 }
 
+}  // namespace
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -36,8 +38,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-}  // namespace
 
 std::string QuoteIdent(std::string_view name) {
     std::string q = "\"";

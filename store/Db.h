@@ -25,6 +25,8 @@ public:
 
 // Quotes an identifier for SQL: "name" with inner quotes doubled.
 std::string QuoteIdent(std::string_view name);
+// Table and column names compare without case (ASCII letters), as SQLite does.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 class Stmt;
 

@@ -3,21 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace store {
-
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 std::unique_ptr<RecordSet> RecordSet::Open(Db& db, std::string_view table, std::string_view tail,
                                            CursorKind kind, std::string_view columns) {
@@ -60,10 +47,13 @@ RecordSet::~RecordSet() {
 }
 
 std::int64_t RecordSet::generation() const {
-    // Anything written through this connection, or committed by another one,
-    // changes one of the two counters.
-    unsigned int dataVersion = 0;
-    sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion);
+    // Anything written through this connection changes the first counter;
+    // a commit of another connection changes data_version, which is only
+    // looked at afresh by a statement that reads the file.
+    if (!version_) version_ = std::make_unique<Stmt>(*db_, "pragma data_version");
+    version_->Reset();
+    const std::int64_t dataVersion = version_->Step() ? version_->Column(0).toInt() : 0;
+    version_->Reset();
     return sqlite3_total_changes64(db_->handle()) * 4294967296LL + dataVersion;
 }
 
@@ -106,7 +96,9 @@ void RecordSet::flush() {
         update_->Reset();
         throw;
     }
+    const bool written = sqlite3_changes64(db_->handle()) > 0;
     update_->Reset();
+    if (!written) throw StoreError("这一行已不在数据表中，修改未能保存");
     dirty_.clear();
     readAt_[static_cast<size_t>(pos_ - 1)] = generation();
 }
@@ -245,6 +237,7 @@ void RecordSet::Close() {
     flush();
     reread_.reset();
     update_.reset();
+    version_.reset();
     rows_.clear();
     deferred_.clear();
     rowids_.clear();

@@ -95,6 +95,7 @@ private:
     std::vector<int> dirty_;   // ordinals changed on the current row
     std::unique_ptr<Stmt> reread_;
     std::unique_ptr<Stmt> update_;
+    mutable std::unique_ptr<Stmt> version_;   // "pragma data_version"
     std::string updateSql_;
 };
 

@@ -77,6 +77,8 @@ void WriteBank(Db& db, const BankSpec& bank, const std::string& alphabet) {
         std::string jx = MyFnMdl::ScrambleText(q.jx, alphabet);
         if (!q.tm.empty() && tm.empty())
             throw StoreError("试题 " + std::to_string(q.id) + " 的题干无法转换为题库编码");
+        if (!q.jx.empty() && jx.empty())
+            throw StoreError("试题 " + std::to_string(q.id) + " 的解析无法转换为题库编码");
         ins.Reset();
         ins.BindAll({Value(q.id), Value(tm), Value(q.a), Value(q.b), Value(q.c), Value(q.d),
                      q.e ? Value(*q.e) : Value(), Value(q.zh), Value(q.tx), Value(q.da), Value(jx),

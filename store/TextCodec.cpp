@@ -53,7 +53,30 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 }  // namespace
 
 bool ToCodePage(std::string_view utf8, std::string& out) { return Convert("GB18030", "UTF-8", utf8, out); }
-bool FromCodePage(std::string_view bytes, std::string& out) { return Convert("UTF-8", "GB18030", bytes, out); }
+bool FromCodePage(std::string_view bytes, std::string& out) {
+    // Code page 936 has one single byte GB18030 lacks: 0x80, the euro sign,
+    // which GB18030 writes A2 E3. Rewrite it where a character starts (0x80
+    // is also a valid second byte of a two-byte character).
+    if (bytes.find('\x80') == std::string_view::npos) return Convert("UTF-8", "GB18030", bytes, out);
+    std::string fixed;
+    fixed.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        size_t len = 1;
+        if (b == 0x80) {
+            fixed += "\xA2\xE3";
+            ++i;
+            continue;
+        }
+        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
+            const auto next = static_cast<unsigned char>(bytes[i + 1]);
+            len = (next >= 0x30 && next <= 0x39) ? 4 : 2;   // four-byte form: digit second
+        }
+        fixed.append(bytes.substr(i, len));
+        i += len;
+    }
+    return Convert("UTF-8", "GB18030", fixed, out);
+}
 
 }  // namespace codec
 

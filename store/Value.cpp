@@ -30,6 +30,14 @@ bool TextIsNumber(const std::string& s, double& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
+// The number a checked conversion starts from: a number, or a text that is
+// a number and nothing else; false for Null, bytes and other texts.
+bool CheckedNumber(const Value& v, double& out) {
+    if (v.isInt() || v.isReal()) out = v.toDouble();
+    else if (!v.isText() || !TextIsNumber(v.toText(), out)) return false;
+    return std::isfinite(out);
+}
+
 }  // namespace
 
 std::int64_t Value::toInt() const {
@@ -89,13 +97,7 @@ bool Value::toInt16(std::int16_t& out) const {
 
 bool Value::toInt32(std::int32_t& out) const {
     double d;
-    if (isInt()) d = static_cast<double>(std::get<std::int64_t>(v_));
-    else if (isReal()) d = std::get<double>(v_);
-    else if (isText()) {
-        if (!TextIsNumber(std::get<std::string>(v_), d)) return false;
-    } else
-        return false;
-    if (!std::isfinite(d)) return false;
+    if (!CheckedNumber(*this, d)) return false;
     d = std::nearbyint(d);
     if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
         return false;
@@ -105,27 +107,17 @@ bool Value::toInt32(std::int32_t& out) const {
 
 bool Value::toFloat(float& out) const {
     double d;
-    if (isInt()) d = static_cast<double>(std::get<std::int64_t>(v_));
-    else if (isReal()) d = std::get<double>(v_);
-    else if (isText()) {
-        if (!TextIsNumber(std::get<std::string>(v_), d)) return false;
-    } else
-        return false;
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    if (!CheckedNumber(*this, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(d);
     return true;
 }
 
 std::string FormatSingle(float v) {
+    // A single holds 7 significant decimal digits: 3.3000002 (three times
+    // 1.1 points) reads 3.3, as the learner expects.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest form that reads back
-    std::string s(buf, r.ptr);
-    // to_chars may choose exponent form for large or tiny values; plain decimals read better.
-    if (s.find('e') != std::string::npos) {
-        std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-        s = buf;
-    }
-    return s;
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return buf;
 }
 
 }  // namespace store

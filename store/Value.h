@@ -49,7 +49,8 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string, Bytes> v_;
 };
 
-// Shortest decimal text of a single-precision number: 1.5, 36, 100, 0.1.
+// Decimal text of a single-precision number with at most 7 significant
+// digits, nothing after the point for whole values: 1.5, 36, 100, 3.3.
 std::string FormatSingle(float v);
 
 }  // namespace store

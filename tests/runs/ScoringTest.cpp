@@ -152,6 +152,19 @@ TEST_F(StatisticsTest, AnsweredRowsCountOnceAndRightOnesAlsoAsRight) {
     EXPECT_EQ(s.RunRecords->Field("selnum").toInt(), 4);
 }
 
+// A Null or damaged counter counts as never answered (1): an answer makes it 2.
+TEST_F(StatisticsTest, NullOrDamagedCountersCountFromOne) {
+    openBank()->Exec("update lxt set selnum=null, rightnum=null where id=1;"
+                     "update lxt set selnum=0, rightnum=-3 where id=4");
+    ASSERT_TRUE(OPTkcs::StartChapterTest().ok);
+    state().AnswerSheet = {"", "1", "", "12", "13", "1"};
+
+    MyFnMdl::UpdateStatistics();
+
+    EXPECT_EQ(Counters()[0], (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(Counters()[3], (std::pair<int, int>{2, 2}));
+}
+
 // A hand-in whose write fails part-way changes no counter at all, leaves
 // nothing pending in the run, and a later hand-in counts each answer once.
 TEST_F(StatisticsTest, FailedHandInChangesNoCounter) {
@@ -227,11 +240,11 @@ TEST_F(ScoreRowTest, RowHoldsTheRunsValuesQuotesIncluded) {
 // neighbour (0.1f is 0.100000001...).
 TEST_F(ScoreRowTest, ScoresAreStoredAsTheirShortestDecimal) {
     state().RunScore = 0.1f;
-    state().CorrectionScore = 66.7f;
+    state().CorrectionScore = 1.1f + 1.1f + 1.1f;   // 3.3000002 as a single
     ASSERT_TRUE(MyFnMdl::InsertScoreRow());
     auto db = openScore();
     EXPECT_EQ(db->Scalar("select 成绩 from score").toDouble(), 0.1);
-    EXPECT_EQ(db->Scalar("select 订正 from score").toDouble(), 66.7);
+    EXPECT_EQ(db->Scalar("select 订正 from score").toDouble(), 3.3);
     EXPECT_EQ(db->Scalar("select 交卷时间 from score order by 交卷时间 desc").toText(),
               "2026-01-02 03:04:05");
 }

@@ -86,13 +86,19 @@ TEST_F(RecordSetTest, WritesOnUpdateAndWhenLeavingAChangedRow) {
 }
 
 TEST_F(RecordSetTest, KeysetRereadsAChangedRowStaticKeepsItsSnapshot) {
-    auto keyset = RecordSet::Open(*db, "t1", "order by id", CursorKind::Keyset);
-    auto snapshot = RecordSet::Open(*db, "t1", "order by id", CursorKind::Static);
-    db->Exec("update t1 set selnum = 9 where id = 2");
-    keyset->MoveNext();
-    snapshot->MoveNext();
-    EXPECT_EQ(keyset->Field("selnum").toInt(), 9);
-    EXPECT_EQ(snapshot->Field("selnum").toInt(), 1);
+    // Written through the result set's own connection, or committed by another.
+    auto other = openBank();
+    for (Db* writer : {db.get(), other.get()}) {
+        SCOPED_TRACE(writer == db.get() ? "same connection" : "other connection");
+        auto keyset = RecordSet::Open(*db, "t1", "order by id", CursorKind::Keyset);
+        auto snapshot = RecordSet::Open(*db, "t1", "order by id", CursorKind::Static);
+        writer->Exec("update t1 set selnum = 9 where id = 2");
+        keyset->MoveNext();
+        snapshot->MoveNext();
+        EXPECT_EQ(keyset->Field("selnum").toInt(), 9);
+        EXPECT_EQ(snapshot->Field("selnum").toInt(), 1);
+        writer->Exec("update t1 set selnum = 1");
+    }
 }
 
 TEST_F(RecordSetTest, UnknownTableIsRefusedNotExecuted) {
@@ -113,6 +119,17 @@ TEST_F(RecordSetTest, FailedWriteKeepsTheChangeAndTheRow) {
     other->Exec("rollback");
     rs->MoveNext();
     EXPECT_EQ(db->Scalar("select selnum from t1 where id=1").toInt(), 5);
+}
+
+// A row deleted since it was read cannot take the change: that is an error,
+// never a write reported as done.
+TEST_F(RecordSetTest, WriteToAVanishedRowIsAnErrorAndKeepsTheChange) {
+    auto rs = RecordSet::Open(*db, "t1", "order by id");
+    openBank()->Exec("delete from t1 where id = 1");
+    rs->SetField("selnum", Value(5.0));
+    EXPECT_THROW(rs->Update(), StoreError);
+    EXPECT_TRUE(rs->IsDirty());
+    EXPECT_EQ(db->Scalar("select count(*) from t1 where selnum = 5").toInt(), 0);
 }
 
 TEST_F(RecordSetTest, MissingOrDamagedFilesGiveAClearError) {

@@ -54,6 +54,26 @@ TEST(Unscramble, FaultsGiveEmptyText) {
     EXPECT_EQ(UnscrambleText(invalid, kAlphabet), "");
 }
 
+// Code page 936 bytes read as that code page reads them, the single byte 0x80
+// (the euro sign, absent from GB18030's single bytes) included.
+TEST(CodePage, ReadsEveryCodePage936Text) {
+    struct Case { std::string bytes, text; } cases[] = {
+        {"\x80", "€"},
+        {"100\x80\xD4\xAA", "100€元"},
+        {"\x81\x80", "亐"},                 // 0x80 as the second byte of a character
+        {"\x81\x30\x81\x30\x80", "\xC2\x80€"},   // after a four-byte character
+        {"\xA2\xE3", "€"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_TRUE(codec::FromCodePage(c.bytes, out)) << c.text;
+        EXPECT_EQ(out, c.text);
+    }
+    std::string out = "x";
+    EXPECT_FALSE(codec::FromCodePage("\xFF", out));
+    EXPECT_EQ(out, "");
+}
+
 TEST(Unscramble, LoneLastCharacterIsTheByteOfItsIndex) {
     // A character standing alone at the end counts its missing partner as
     // index 0: the byte is the character's own index (50 = '2').
