@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace store {
 
@@ -49,12 +50,19 @@ RecordSet::~RecordSet() {
 std::int64_t RecordSet::generation() const {
     // Anything written through this connection changes the first counter;
     // a commit of another connection changes data_version, which is only
-    // looked at afresh by a statement that reads the file.
-    if (!version_) version_ = std::make_unique<Stmt>(*db_, "pragma data_version");
-    version_->Reset();
-    const std::int64_t dataVersion = version_->Step() ? version_->Column(0).toInt() : 0;
-    version_->Reset();
-    return sqlite3_total_changes64(db_->handle()) * 4294967296LL + dataVersion;
+    // looked at afresh by a statement that reads the file. That statement
+    // costs as much as the rest of a landing, so a walk over many rows asks
+    // it at most once every few milliseconds: another program's commit is
+    // seen from the next landing after that.
+    const auto now = std::chrono::steady_clock::now();
+    if (!version_ || now - versionAskedAt_ > std::chrono::milliseconds(5)) {
+        if (!version_) version_ = std::make_unique<Stmt>(*db_, "pragma data_version");
+        version_->Reset();
+        dataVersion_ = version_->Step() ? version_->Column(0).toInt() : 0;
+        version_->Reset();
+        versionAskedAt_ = now;
+    }
+    return sqlite3_total_changes64(db_->handle()) * 4294967296LL + dataVersion_;
 }
 
 int RecordSet::RecordCount() const { return static_cast<int>(rows_.size()); }

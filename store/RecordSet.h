@@ -9,6 +9,7 @@
 // open. Long texts and pictures (over a few hundred bytes) are read from the
 // file when a field first asks for them rather than copied at open. Forward-only ones are static
 // result sets that are only ever moved forward.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<Stmt> reread_;
     std::unique_ptr<Stmt> update_;
     mutable std::unique_ptr<Stmt> version_;   // "pragma data_version"
+    mutable std::int64_t dataVersion_ = 0;
+    mutable std::chrono::steady_clock::time_point versionAskedAt_{};
     std::string updateSql_;
 };
 

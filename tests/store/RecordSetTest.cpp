@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "store/RecordSet.h"
 #include "tests/support/core/Fixture.h"
 
@@ -93,6 +96,8 @@ TEST_F(RecordSetTest, KeysetRereadsAChangedRowStaticKeepsItsSnapshot) {
         auto keyset = RecordSet::Open(*db, "t1", "order by id", CursorKind::Keyset);
         auto snapshot = RecordSet::Open(*db, "t1", "order by id", CursorKind::Static);
         writer->Exec("update t1 set selnum = 9 where id = 2");
+        // Another program's commit is looked for at most every few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         keyset->MoveNext();
         snapshot->MoveNext();
         EXPECT_EQ(keyset->Field("selnum").toInt(), 9);
