@@ -98,7 +98,11 @@ bool Seltkfg::loadCatalogue() {
         for (; !rs->AtEOF(); rs->MoveNext(), ++n) {
             if (n >= kPlaces) continue;   // counted, not shown
             ui::ClickLabel* l = Label1[static_cast<size_t>(n)];
-            l->setText(QString::fromStdString(rs->Field("tkmc").toText()));
+            // A row without its name shows its short title (or keeps the
+            // design caption) rather than an empty, unreadable place.
+            std::string name = rs->Field("tkmc").toText();
+            if (name.empty()) name = rs->Field("tkjm").toText();
+            if (!name.empty()) l->setText(QString::fromStdString(name));
             l->setVisible(true);
             std::int32_t colour = 0;
             if (rs->HasField("mccolor") && rs->Field("mccolor").toInt32(colour) && colour >= 0 &&

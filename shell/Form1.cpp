@@ -91,10 +91,16 @@ bool Form1::loadList() {
     QStringList headers;
     std::vector<QStringList> rows;
     try {
-        MainMdl::OpenScoreDb();
+        // A connection another screen holds open (the colour screen keeps one
+        // while it is shown) is used and left open, never replaced under it.
+        const bool own = !s.ScoreDb;
+        if (own) MainMdl::OpenScoreDb();
         struct Closer {
-            ~Closer() { MainMdl::CloseScoreDb(); }
-        } closer;
+            bool own;
+            ~Closer() {
+                if (own) MainMdl::CloseScoreDb();
+            }
+        } closer{own};
         store::Stmt st = s.ScoreDb->Prepare("select * from score order by  交卷时间 desc ");
         const int n = st.ColumnCount();
         for (int c = 0; c < n; ++c) headers << QString::fromStdString(st.ColumnName(c));

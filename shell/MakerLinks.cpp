@@ -14,13 +14,16 @@ namespace {
 
 QString FromPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
-// A web address stays as it is; a path becomes a file URL.
+// A web address (http, https) or a file URL stays as it is; a path becomes a
+// file URL. Any other scheme (mailto:, javascript:, smb:, a handler of some
+// other program) gives "" : the link then opens its help page instead.
 std::string AsUrl(const QString& value, const QDir& programDir) {
     const QUrl url(value);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("file") || scheme == QLatin1String("mailto"))
-        return url.toString(QUrl::FullyEncoded).toStdString();
+        scheme == QLatin1String("file"))
+        return url.isValid() ? url.toString(QUrl::FullyEncoded).toStdString() : std::string();
+    if (scheme.size() > 1) return {};   // one letter: a drive, "C:\..."
     QString path = value;
     if (QFileInfo(path).isRelative()) path = programDir.absoluteFilePath(path);
     return QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded).toStdString();
@@ -35,10 +38,14 @@ MakerLinks LoadMakerLinks(const std::filesystem::path& programDir) {
     const QString ini = FromPath(programDir / "data" / "links.ini");
     QSettings file(ini, QSettings::IniFormat);
     auto read = [&](const char* key, const char* fallback) {
-        QString v;
-        if (QFileInfo::exists(ini)) v = file.value(QStringLiteral("links/") + QLatin1String(key)).toString().trimmed();
-        if (v.isEmpty()) v = QStringLiteral("help/") + QLatin1String(fallback);
-        return AsUrl(v, dir);
+        std::string url;
+        if (QFileInfo::exists(ini)) {
+            // An address with a comma reads as a list: join it again.
+            const QString v =
+                file.value(QStringLiteral("links/") + QLatin1String(key)).toStringList().join(QLatin1Char(',')).trimmed();
+            if (!v.isEmpty()) url = AsUrl(v, dir);
+        }
+        return url.empty() ? AsUrl(QStringLiteral("help/") + QLatin1String(fallback), dir) : url;
     };
     MakerLinks l;
     l.update = read("update", "updates.html");

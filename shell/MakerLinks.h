@@ -10,7 +10,8 @@
 //
 // A missing file or key gives the help pages the program ships in the folder
 // help/ beside the executable (updates.html, contact.html, about.html). A value
-// that is a plain path is opened as a local file (relative to the program folder).
+// that is a plain path is opened as a local file (relative to the program folder);
+// only http, https and file addresses are taken, any other value gives the help page.
 #include <filesystem>
 #include <string>
 

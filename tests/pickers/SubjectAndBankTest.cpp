@@ -217,6 +217,28 @@ TEST_F(Choice, ADamagedFileOrAMissingCatalogueLeadsBack) {
     EXPECT_NE(host.find<Selkskm>(), nullptr);
 }
 
+TEST_F(Choice, NullCatalogueColumnsAndAnUnknownTableNeverCrash) {
+    Build({Bank("jj", 1), Bank("jj", 2), Bank("jj", 3), Bank("jj", 4)});
+    {
+        auto db = openBank();
+        db->Exec("update zhangjj set tkmc=NULL, mccolor=NULL where id=1");
+        db->Exec("update zhangjj set tkmc=NULL, tkjm=NULL where id=2");
+        db->Exec("update zhangjj set tkname=NULL, kskm=NULL where id=3");
+        db->Exec("update zhangjj set tkname='nosuch' where id=4");
+    }
+    Seltkfg* t = openBanks("jj");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(TextOf(t, "Label1_0"), "简称1");     // its short title instead of nothing
+    EXPECT_EQ(TextOf(t, "Label1_1"), "基础练习");   // nothing to show: the design caption
+    for (int index : {2, 3}) {
+        prompter.clear();
+        t->Label1_Click(index);
+        EXPECT_EQ(prompter.shown.size(), 1u) << index;
+        EXPECT_EQ(host.find<Seltkfg>(), t) << index;   // no picker: the choice stays
+    }
+}
+
 TEST_F(Choice, TheBackPictureReturnsToTheSubjectChoice) {
     Build({Bank("jj", 1)});
     Seltkfg* t = openBanks("jj");
@@ -226,3 +248,4 @@ TEST_F(Choice, TheBackPictureReturnsToTheSubjectChoice) {
 }
 
 }  // namespace
+

@@ -99,6 +99,19 @@ TEST_F(History, AMissingScoreFileIsToldAndTheScreenStaysAway) {
     EXPECT_EQ(host.find<Form1>(), nullptr);
 }
 
+TEST_F(History, AConnectionAnotherScreenHoldsStaysOpen) {
+    auto& s = store::state();
+    s.ScoreDb = openScore();   // as the colour screen holds it while shown
+    store::Db* held = s.ScoreDb.get();
+    addRow("章节练习", "2026-01-02 09:00:00", "第一章", 80, "0:10:00");
+    Form1* f = host.show<Form1>();
+    ASSERT_NE(f, nullptr);
+    f->Command1_Click();
+    EXPECT_EQ(f->lstv->topLevelItemCount(), 1);
+    EXPECT_EQ(s.ScoreDb.get(), held);
+    s.ScoreDb.reset();
+}
+
 TEST_F(History, ExitClosesTheScreen) {
     Form1* f = host.show<Form1>();
     ClickNamed(f, "Command2");

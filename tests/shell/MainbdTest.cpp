@@ -162,6 +162,17 @@ TEST_F(StartBoard, LinksFileOverridesSomePages) {
     EXPECT_EQ(platform.urls[0], "https://example.org/kjlx/updates");
 }
 
+TEST_F(StartBoard, OnlyWebAndFileAddressesAreTakenFromTheLinksFile) {
+    std::ofstream(dir.path() / "data" / "links.ini")
+        << "[links]\nupdate=mailto:someone@example.org\ncontact=javascript:alert(1)\n"
+           "blog=smb://host/share/page.html\nshop=https://example.org/shop?id=1,2\n";
+    const shell::MakerLinks l = shell::LoadMakerLinks();
+    EXPECT_EQ(l.update, fileUrl("updates.html"));
+    EXPECT_EQ(l.contact, fileUrl("contact.html"));
+    EXPECT_EQ(l.blog, fileUrl("about.html"));
+    EXPECT_EQ(l.shop, "https://example.org/shop?id=1,2");
+}
+
 TEST_F(StartBoard, TheLinksBlinkInTwoPairs) {
     Mainbd* b = host.show<Mainbd>();
     EXPECT_TRUE(b->Timer1->isActive());
