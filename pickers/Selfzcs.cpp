@@ -208,9 +208,13 @@ void Selfzcs::tell(const std::string& text) {
     store::prompter().Show(text, store::state().ProgramTitle);
 }
 
+void Selfzcs::warn(const std::string& what, const std::exception& e) {
+    store::prompter().Show(what + e.what(), store::state().ProgramTitle, store::MsgIcon::Warning);
+}
+
 bool Selfzcs::load() {
     auto& s = store::state();
-    workingTitle_ = s.RunTitle;
+    baseTitle_ = workingTitle_ = s.RunTitle;
     s.FirstRightCount = 0;
     s.FirstAnswerCount = 0;
     s.ChapterFilter.clear();
@@ -232,14 +236,13 @@ bool Selfzcs::load() {
         for (size_t r = 0; r < chapters.size(); ++r)
             addChapterRow(static_cast<int>(r) + 1, chapters[r]);
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法打开所选题库：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法打开所选题库：", e);
         return false;
     }
     // Choosing row 0 counts the whole bank while its label still reads "全部试题".
     Option2[0]->setChecked(true);
     Label5[0]->setText(Q("全部试题（" + N(all_) + "）"));
-    Label1->setText(Q("当前您挑选的试题数为：（" + N(all_) + "）"));
+    showPicked(all_);
     return true;
 }
 
@@ -261,8 +264,10 @@ void Selfzcs::refreshPicked() {
     pickedTotal_ = 0;
     for (int t = 1; t <= 5; ++t)
         if (typeBoxes_[t]->isChecked()) pickedTotal_ += s.AvailableCounts[t];
-    Label1->setText(Q("当前您挑选的试题数为：（" + N(pickedTotal_) + "）"));
+    showPicked(pickedTotal_);
 }
+
+void Selfzcs::showPicked(int n) { Label1->setText(Q("当前您挑选的试题数为：（" + N(n) + "）")); }
 
 void Selfzcs::Option2_Click(int index) {
     if (index < 0 || index >= static_cast<int>(Option2.size())) return;
@@ -278,13 +283,14 @@ void Selfzcs::Option2_Click(int index) {
         }
         Label6[0]->setText(Q(std::string(kFilterCaptions[0]) + "（" + N(chapterCount_) + "）"));
         const std::string caption = Label5[index]->text().toStdString();
-        workingTitle_ = s.RunTitle + caption;
+        // From the title the picker opened with: a start refused for want of
+        // questions has set RunTitle already, and must not prefix it again.
+        workingTitle_ = baseTitle_ + caption;
         s.ChapterLabel = caption;
         recount();
         refreshPicked();
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法统计所选章节的试题：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法统计所选章节的试题：", e);
     }
 }
 
@@ -296,8 +302,7 @@ void Selfzcs::Option1_Click(int index) {
         recount();
         refreshPicked();
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法统计所选试题：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法统计所选试题：", e);
     }
 }
 
@@ -305,7 +310,7 @@ void Selfzcs::TypeBox_Click(int t) {
     if (t < 1 || t > 5) return;
     const int n = store::state().AvailableCounts[t];
     pickedTotal_ += typeBoxes_[t]->isChecked() ? n : -n;
-    Label1->setText(Q("当前您挑选的试题数为：（" + N(pickedTotal_) + "）"));
+    showPicked(pickedTotal_);
 }
 
 void Selfzcs::Command2_Click() {
@@ -327,8 +332,7 @@ void Selfzcs::Command2_Click() {
     try {
         start = OPTklx::StartPracticeRun();
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法开始练习：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法开始练习：", e);
         return;
     }
     if (!start.ok) {
@@ -350,64 +354,42 @@ void Selfzcs::Command3_Click() {
     // later version.
 }
 
-void Selfzcs::Label3_Click() {
-    auto& s = store::state();
-    int n = 0;
-    try {
-        n = Picking::CountMarked(true);
-    } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法统计标记过的试题：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
-        return;
-    }
-    tell("所选题库标记的总题数（" + N(n) + "）");
-    if (n == 0) return;
-    if (store::prompter().Show("所选题库中标记的试题将被去掉所做标记，\r只是去掉标记，标记的试题并不会被删除。",
-                               s.ProgramTitle, store::MsgIcon::Critical,
-                               store::MsgButtons::OkCancel) != store::MsgResult::Ok)
-        return;
-    try {
-        Picking::ClearMarks();
-    } catch (const std::exception& e) {
-        store::prompter().Show(std::string("标记没有去掉：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
-        return;
-    }
-    tell("已经全部去掉本题库中试题的标注");
-    refreshAfterMarks();
-}
+void Selfzcs::Label3_Click() { changeMarks(true); }
 
-void Selfzcs::Label2_Click() {
+void Selfzcs::Label2_Click() { changeMarks(false); }
+
+void Selfzcs::changeMarks(bool clear) {
     auto& s = store::state();
     int n = 0;
     try {
-        n = Picking::CountMarked(false);
+        n = Picking::CountMarked(clear);
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法统计标记过的试题：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法统计标记过的试题：", e);
         return;
     }
     tell("所选题库标记的总题数（" + N(n) + "）");
     if (n == 0) return;
-    if (store::prompter().Show("所选题库中标记的试题将彻底被删除，\r删除后试题将不能恢复，请慎重！",
-                               s.ProgramTitle, store::MsgIcon::Critical,
+    const char* confirm = clear ? "所选题库中标记的试题将被去掉所做标记，\r只是去掉标记，标记的试题并不会被删除。"
+                                : "所选题库中标记的试题将彻底被删除，\r删除后试题将不能恢复，请慎重！";
+    if (store::prompter().Show(confirm, s.ProgramTitle, store::MsgIcon::Critical,
                                store::MsgButtons::OkCancel) != store::MsgResult::Ok)
         return;
     try {
-        Picking::DeleteMarked();
+        if (clear)
+            Picking::ClearMarks();
+        else
+            Picking::DeleteMarked();
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("标记过的试题没有删除：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn(clear ? "标记没有去掉：" : "标记过的试题没有删除：", e);
         return;
     }
-    tell("已经彻底删除本题库中标记的试题");
+    tell(clear ? "已经全部去掉本题库中试题的标注" : "已经彻底删除本题库中标记的试题");
     refreshAfterMarks();
 }
 
 void Selfzcs::refreshAfterMarks() {
     // The counts on the screen follow the bank as it is now, so that a run
     // started next gets the right size.
-    auto& s = store::state();
     try {
         const Picking::BankTotals totals = Picking::CountBankTotals();
         all_ = totals.all;
@@ -420,8 +402,7 @@ void Selfzcs::refreshAfterMarks() {
         recount();
         refreshPicked();
     } catch (const std::exception& e) {
-        store::prompter().Show(std::string("无法统计所选试题：") + e.what(), s.ProgramTitle,
-                               store::MsgIcon::Warning);
+        warn("无法统计所选试题：", e);
     }
 }
 

@@ -3,6 +3,7 @@
 // and question type, shows how many questions that leaves, starts a chapter
 // practice, and clears or deletes the learner's marks in the bank.
 #include <array>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,17 @@ private:
     void refreshPicked();      // PickedTotal and Label1
     void refreshAfterMarks();  // counts after marks were cleared or deleted
     void showTotals();
+    void showPicked(int n);    // Label1
+    // Clearing (all types) or deleting (types 1 to 4) the marks of the bank.
+    void changeMarks(bool clear);
     void tell(const std::string& text);
+    void warn(const std::string& what, const std::exception& e);   // a failure, with its reason
 
     QScrollArea* chapterArea_ = nullptr;
     QFrame* chapterRows_ = nullptr;
     QGroupBox* typeFrame_ = nullptr;
     std::array<QCheckBox*, 6> typeBoxes_{};   // [1..5]
+    std::string baseTitle_;      // RunTitle when the picker opened
     std::string workingTitle_;
     int all_ = 0, answered_ = 0, mastered_ = 0;
     int chapterCount_ = 0;

@@ -489,13 +489,22 @@ bool PracticeScreen::saveRow(const char* what) {
     }
 }
 
+void PracticeScreen::playSound(bool right) {
+    if (Check5->isChecked())
+        store::platform().PlayWave((MainMdl::DataDir() / (right ? kRightWave : kWrongWave)).string());
+}
+
+bool PracticeScreen::answeredBefore(int pos) {
+    return !sheet(pos).empty() ||
+           (static_cast<size_t>(pos) < countedEmpty_.size() && countedEmpty_[pos]);
+}
+
 void PracticeScreen::countFirstAnswer(bool right) {
     auto& s = store::state();
     auto* rs = s.RunRecords.get();
     if (right) ++s.FirstRightCount;
     ++s.FirstAnswerCount;
-    if (Check5->isChecked())
-        store::platform().PlayWave((MainMdl::DataDir() / (right ? kRightWave : kWrongWave)).string());
+    playSound(right);
     try {
         if (right) rs->SetField("havesel", store::Value(0));
         rs->SetField("selnum", store::Value(rs->Field("selnum").toInt() + 1));
@@ -514,9 +523,8 @@ void PracticeScreen::Option1_Selected(int i) {
     for (auto* l : Label3) ui::SetBackColour(l, s.TBcolor);
     const int pos = rs->AbsolutePosition();
     s.CurrentPos = static_cast<store::Count>(pos);
+    s.AnsweredBefore = answeredBefore(pos);
     std::string& answer = sheet(pos);
-    s.AnsweredBefore = !answer.empty() ||
-                       (static_cast<size_t>(pos) < countedEmpty_.size() && countedEmpty_[pos]);
     answer = std::to_string(i + 1);
     const bool right = MyFnMdl::IsRightAnswer(answer, key(pos));
     if (!right) {
@@ -529,12 +537,7 @@ void PracticeScreen::Option1_Selected(int i) {
         ui::SetBackColour(Label3[i], s.DDcolor);
     }
     if (!s.AnsweredBefore) countFirstAnswer(right);
-    showRate();
-    try {
-        Label4->setText(Q(shortExplanation()));
-    } catch (const std::exception& e) {
-        tellError("本题的解析无法显示：", e);
-    }
+    showRateAndExplanation();
 }
 
 void PracticeScreen::Label3_Click(int i) {
@@ -574,10 +577,8 @@ std::string PracticeScreen::CollectTickedAnswer() {
         answer += digit;
         ui::SetBackColour(Label3[i], k.find(digit) != std::string::npos ? s.DDcolor : s.DCcolor);
     }
-    std::string& stored = sheet(pos);
-    s.AnsweredBefore = !stored.empty() ||
-                       (static_cast<size_t>(pos) < countedEmpty_.size() && countedEmpty_[pos]);
-    stored = answer;
+    s.AnsweredBefore = answeredBefore(pos);
+    sheet(pos) = answer;
     return answer;
 }
 
@@ -598,28 +599,28 @@ void PracticeScreen::Command3_Click() {
             if (countedEmpty_.size() <= static_cast<size_t>(pos)) countedEmpty_.resize(pos + 1);
             countedEmpty_[pos] = true;
         }
-    } else if (Check5->isChecked()) {
-        store::platform().PlayWave((MainMdl::DataDir() / (right ? kRightWave : kWrongWave)).string());
+    } else {
+        playSound(right);   // on every confirmation
     }
     (right ? Label11 : Label12)->show();
-    showRate();
-    try {
-        Label4->setText(Q(shortExplanation()));
-    } catch (const std::exception& e) {
-        tellError("本题的解析无法显示：", e);
-    }
+    showRateAndExplanation();
     if (Check2->isChecked())
         startAutoTimer(Timer2, Combo1, "自动翻页");
     else
         Command2->setFocus();
 }
 
-void PracticeScreen::showRate() {
+void PracticeScreen::showRateAndExplanation() {
     auto& s = store::state();
     if (s.FirstAnswerCount > 0)
         rate_ = static_cast<int>(std::trunc(static_cast<double>(s.FirstRightCount) /
                                             static_cast<double>(s.FirstAnswerCount) * 100.0));
     Label10->setText(QStringLiteral("首正率：%1%").arg(rate_));
+    try {
+        Label4->setText(Q(shortExplanation()));
+    } catch (const std::exception& e) {
+        tellError("本题的解析无法显示：", e);
+    }
 }
 
 void PracticeScreen::Check4_Click() {

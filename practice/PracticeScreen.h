@@ -159,7 +159,11 @@ private:
     void restoreAnswer();
     void judgeAnswer(const std::string& answer, bool soundAlways);
     void countFirstAnswer(bool right);
-    void showRate();
+    void playSound(bool right);
+    // The question at pos has had its first answer counted in this pass.
+    bool answeredBefore(int pos);
+    // The first-correct rate in Label10 and the short explanation in Label4.
+    void showRateAndExplanation();
     std::string shortExplanation();
     std::string longExplanation();
     void startAutoTimer(QTimer* t, QComboBox* c, const char* boxName);
@@ -181,7 +185,6 @@ private:
     long long elapsed_ = 0;
     int rate_ = 0;
     bool multi_ = false;          // the question on screen is answered by ticking
-    bool restoring_ = false;
     bool settingMark_ = false;
     int textPoints_ = 12;
     // Questions of this pass whose first confirmation has been counted even

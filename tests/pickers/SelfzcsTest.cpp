@@ -166,6 +166,16 @@ TEST_F(Picker, NoTypeTickedStartsNothing) {
     EXPECT_EQ(ui::ScreenHost::instance().find<Selfzcs>(), p);
     EXPECT_EQ(CountWhere("havesel=1"), 1);
     EXPECT_EQ(store::state().RunRecords, nullptr);
+
+    // The refused start leaves the titles of the next choice as they were.
+    ClickNamed(p, "Check1");
+    ClickNamed(p, "Label5_2");
+    EXPECT_EQ(p->workingTitle(), "测试tk1第2章");
+    ClickNamed(p, "Command2");
+    Flush();
+    auto* f = ui::ScreenHost::instance().find<Formlxty>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(store::state().RunTitle, "测试tk1第2章");
 }
 
 TEST_F(Picker, BankEmptiedSinceTheCountsStartsNothing) {

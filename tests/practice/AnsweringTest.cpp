@@ -318,7 +318,8 @@ TEST_F(Answering, RowThatCannotBeSavedIsReportedAndTheScreenGoesOn) {
 
 TEST_F(Answering, UnknownTypeIsShownAsIndefiniteChoice) {
     auto* f = Start({Single(1), Single(2, "24")});
-    openBank()->Exec("update tk1 set tx=7 where id=2");
+    // Through the run's own connection, which the run sees at its next landing.
+    store::state().BankDb->Exec("update tk1 set tx=7 where id=2");
     f->Command2_Click();
     ASSERT_EQ(CurrentId(), 2);
     EXPECT_EQ(Text(f->Label6), "不定选择 (试题号2，已做0次，做对0次)");
