@@ -506,9 +506,14 @@ void PracticeScreen::countFirstAnswer(bool right) {
     ++s.FirstAnswerCount;
     playSound(right);
     try {
+        // Counters are stored one higher than the real numbers: a Null or
+        // damaged one counts from 1, as for a question never answered.
+        auto next = [rs](const char* column) {
+            return store::Value(static_cast<double>(std::max<std::int64_t>(rs->Field(column).toInt(), 1) + 1));
+        };
         if (right) rs->SetField("havesel", store::Value(0));
-        rs->SetField("selnum", store::Value(rs->Field("selnum").toInt() + 1));
-        if (right) rs->SetField("rightnum", store::Value(rs->Field("rightnum").toInt() + 1));
+        rs->SetField("selnum", next("selnum"));
+        if (right) rs->SetField("rightnum", next("rightnum"));
     } catch (const std::exception& e) {
         tellError("本题的答题记录无法保存到题库：", e);
         return;

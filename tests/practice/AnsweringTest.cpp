@@ -100,6 +100,15 @@ TEST_F(Answering, RightFirstAnswerIsWrittenAtOnceAndJudged) {
     EXPECT_EQ(platform.waves[0], (dir.path() / "data" / "mc2.wav").string());
 }
 
+TEST_F(Answering, NullCountersCountFromOne) {
+    auto* f = Start({Single(1, "1"), Single(2, "1")});
+    store::state().BankDb->Exec("update tk1 set selnum=null, rightnum=null where id=2");
+    f->Command2_Click();
+    ClickNamed(f, "Label3_0");
+    EXPECT_EQ(Col(2, "selnum").toInt(), 2);
+    EXPECT_EQ(Col(2, "rightnum").toInt(), 2);
+}
+
 TEST_F(Answering, ChangingTheAnswerRecoloursWithoutCounting) {
     auto* f = Start({Single(1, "1"), Single(2, "2")});
     auto& s = store::state();
