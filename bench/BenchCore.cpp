@@ -271,10 +271,14 @@ std::string RawMarkSelection(const std::string& types, const std::string& filter
 }
 
 // Before each timed run start (untimed): the marks a previous run left, the
-// 1,000 questions of chapter 3 (a chapter run quit before any answer).
-void LeavePreviousRun(benchmark::State& st) {
+// 1,000 questions of chapter 3 (a chapter run quit before any answer). They
+// are written through the connection that is measured next, so that each side
+// keeps its own page cache warm as the program does.
+void LeavePreviousRun(benchmark::State& st, store::Db* db = nullptr) {
     st.PauseTiming();
-    RawExec("update " + World::Get().quoted() + " set havesel=(zh=3) where havesel is not (zh=3)");
+    const std::string sql = "update " + World::Get().quoted() + " set havesel=(zh=3) where havesel is not (zh=3)";
+    if (db) db->Exec(sql);
+    else RawExec(sql);
     st.ResumeTiming();
 }
 
@@ -334,7 +338,7 @@ void PracticeStart(benchmark::State& st) {
     w.Reset();
     auto& s = store::state();
     for (auto _ : st) {
-        LeavePreviousRun(st);
+        LeavePreviousRun(st, store::state().BankDb.get());
         s.TypeCounts = {0, 1, 1, 1, 1, 0};
         auto r = OPTklx::StartPracticeRun();
         if (!r.ok) st.SkipWithError("empty run");
@@ -364,7 +368,7 @@ void PracticeMarks(benchmark::State& st) {
     store::state().TypeCounts = {0, 1, 1, 1, 1, 0};
     auto& db = *store::state().BankDb;
     for (auto _ : st) {
-        LeavePreviousRun(st);
+        LeavePreviousRun(st, store::state().BankDb.get());
         store::Db::Transaction tr(db);
         runs::detail::MarkSelection(db, World::Get().quoted());
         tr.Commit();
@@ -407,7 +411,7 @@ void ChapterTestStart(benchmark::State& st) {
     auto& s = store::state();
     s.ChapterFilter = kClickChapter;
     for (auto _ : st) {
-        LeavePreviousRun(st);
+        LeavePreviousRun(st, store::state().BankDb.get());
         s.TypeCounts = {0, 1, 1, 1, 1, 1};
         auto r = OPTkcs::StartChapterTest();
         if (!r.ok) st.SkipWithError("empty run");
@@ -436,7 +440,7 @@ void FullSimulationStart(benchmark::State& st) {
     auto& s = store::state();
     runs::Random rng(1);
     for (auto _ : st) {
-        LeavePreviousRun(st);
+        LeavePreviousRun(st, store::state().BankDb.get());
         s.TypeCounts = {0, 24, 15, 10, 0, 12};
         auto r = OPTkcs::StartSimulatedExam(rng);
         if (!r.ok) st.SkipWithError("empty run");
