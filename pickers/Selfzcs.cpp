@@ -157,13 +157,7 @@ void Selfzcs::buildControls() {
     Command1 = button("Command1", "章节测试", 7620);
     Command2 = button("Command2", "章节练习", 9960);
 
-    Image1 = new ui::ClickLabel(this);
-    Image1->setObjectName("Image1");
-    ui::PlaceTwips(Image1, 11220, kClientHeight - 840, 720, 600);
-    Image1->setPixmap(ui::pictures::BackArrow(Image1->size()));
-    Image1->setCursor(ui::pictures::HandCursor());
-    Image1->setToolTip(QStringLiteral("返回题库选择"));
-    ui::MakeTransparent(Image1);
+    Image1 = ui::MakeBackPicture(this, 11220, kClientHeight - 840, 720, 600, QStringLiteral("返回题库选择"));
 
     for (int i = 0; i < 9; ++i) {
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {

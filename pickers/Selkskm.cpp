@@ -47,12 +47,7 @@ Selkskm::Selkskm() : ui::Screen(nullptr) {
     ui::SetForeColour(Label12, 0x00C000C0);
     ui::MakeTransparent(Label12);
 
-    Image1 = new ui::ClickLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    ui::PlaceTwips(Image1, kWidth - 900, kHeight - 660, 660, 480);
-    Image1->setPixmap(ui::pictures::BackArrow(Image1->size()));
-    Image1->setCursor(ui::pictures::HandCursor());
-    Image1->setToolTip(QStringLiteral("返回"));
+    Image1 = ui::MakeBackPicture(this, kWidth - 900, kHeight - 660, 660, 480);
 
     connect(Label1, &ui::ClickLabel::clicked, this, &Selkskm::Label1_Click);
     connect(Label2, &ui::ClickLabel::clicked, this, &Selkskm::Label2_Click);

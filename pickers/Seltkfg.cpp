@@ -61,12 +61,7 @@ Seltkfg::Seltkfg() : ui::Screen(nullptr) {
     ui::SetForeColour(Label2, 0x00C000C0);
     ui::MakeTransparent(Label2);
 
-    Image1 = new ui::ClickLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    ui::PlaceTwips(Image1, kWidth - 900, kHeight - 660, 660, 480);
-    Image1->setPixmap(ui::pictures::BackArrow(Image1->size()));
-    Image1->setCursor(ui::pictures::HandCursor());
-    Image1->setToolTip(QStringLiteral("返回"));
+    Image1 = ui::MakeBackPicture(this, kWidth - 900, kHeight - 660, 660, 480);
     connect(Image1, &ui::ClickLabel::clicked, this, &Seltkfg::Image1_Click);
 
     // Load

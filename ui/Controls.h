@@ -2,6 +2,7 @@
 // Small controls the screens share.
 #include <QLabel>
 #include <QMouseEvent>
+#include <QString>
 
 namespace ui {
 
@@ -32,5 +33,11 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+// The small "back" picture at the lower right of the choice screens and the
+// pickers: a clickable arrow named "Image1", placed on its design rectangle
+// (twips), with the hand pointer and a tool tip.
+ClickLabel* MakeBackPicture(QWidget* parent, double left, double top, double width, double height,
+                            const QString& toolTip = QStringLiteral("返回"));
 
 }  // namespace ui

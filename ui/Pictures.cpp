@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Controls.h"
 #include "ui/Geometry.h"
 
 namespace ui::pictures {
@@ -476,3 +477,19 @@ QCursor LinkPointer() {
 }
 
 }  // namespace ui::pictures
+
+namespace ui {
+
+ClickLabel* MakeBackPicture(QWidget* parent, double left, double top, double width, double height,
+                            const QString& toolTip) {
+    auto* image = new ClickLabel(parent);
+    image->setObjectName(QStringLiteral("Image1"));
+    PlaceTwips(image, left, top, width, height);
+    image->setPixmap(pictures::BackArrow(image->size()));
+    image->setCursor(pictures::HandCursor());
+    image->setToolTip(toolTip);
+    MakeTransparent(image);
+    return image;
+}
+
+}  // namespace ui
