@@ -38,16 +38,7 @@ class Picker : public testing_support::ScreenFixture {
 protected:
     // Writes the bank, records it as the bank choice does and opens the picker.
     Selfzcs* Open(std::vector<store::QuestionRow> rows, int chapters = 3) {
-        auto bank = testing_support::MakeBank("tk1", std::move(rows), chapters);
-        Build({bank});
-        auto& s = store::state();
-        store::LoadSettings(s);
-        store::ApplySubjectDefaults(s, "jj");
-        s.ExamYear = "2016";
-        s.ExamSubject = bank.kskm;
-        s.BankTitle = bank.tkjm;
-        s.RunTitle = bank.tkjm;
-        s.BankTable = bank.tkname;
+        BuildAndChoose(testing_support::MakeBank("tk1", std::move(rows), chapters));
         return ui::ScreenHost::instance().show<Selfzcs>();
     }
     static std::string Label1(Selfzcs* p) { return p->Label1->text().toStdString(); }

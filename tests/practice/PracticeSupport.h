@@ -46,16 +46,9 @@ protected:
     // and opens its screen on the first question.
     practice::PracticeScreen* Start(std::vector<store::QuestionRow> rows,
                                     std::initializer_list<int> types = {1, 2, 3, 4, 5}) {
-        auto bank = testing_support::MakeBank(kTable, std::move(rows));
-        Build({bank});
+        BuildAndChoose(testing_support::MakeBank(kTable, std::move(rows)));
         auto& s = store::state();
-        store::LoadSettings(s);
-        store::ApplySubjectDefaults(s, "jj");
-        s.ExamYear = "2016";
-        s.ExamSubject = bank.kskm;
-        s.BankTitle = bank.tkjm;
-        s.RunTitle = bank.tkjm + "全部试题";
-        s.BankTable = bank.tkname;
+        s.RunTitle += "全部试题";
         s.RunKind = "章节练习";
         s.ChapterLabel = "全部试题";
         MainMdl::OpenBankDb();

@@ -89,6 +89,18 @@ void DataFixture::Build(const std::vector<store::BankSpec>& banks) {
     for (const auto& b : banks) store::WriteBank(*db, b, MyFnMdl::BuildTextAlphabet());
 }
 
+void DataFixture::BuildAndChoose(const store::BankSpec& bank) {
+    Build({bank});
+    auto& s = store::state();
+    store::LoadSettings(s);
+    store::ApplySubjectDefaults(s, bank.subject);
+    s.ExamYear = "2016";
+    s.ExamSubject = bank.kskm;
+    s.BankTitle = bank.tkjm;
+    s.RunTitle = bank.tkjm;
+    s.BankTable = bank.tkname;
+}
+
 fs::path DataFixture::bankFile() const { return dir.path() / "data" / "test.dat"; }
 fs::path DataFixture::scoreFile() const { return dir.path() / "data" / "score.dat"; }
 std::unique_ptr<store::Db> DataFixture::openBank() const { return store::Db::Open(bankFile()); }

@@ -41,6 +41,9 @@ protected:
     void Build(const std::vector<store::BankSpec>& banks);
     std::filesystem::path bankFile() const;
     std::filesystem::path scoreFile() const;
+    // Writes the bank, loads the settings, chooses the bank's subject and
+    // records the bank in the shared state as the bank choice does.
+    void BuildAndChoose(const store::BankSpec& bank);
     // Opens its own connection to test.dat / score.dat for checking rows.
     std::unique_ptr<store::Db> openBank() const;
     std::unique_ptr<store::Db> openScore() const;
