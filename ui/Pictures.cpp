@@ -244,17 +244,29 @@ QPixmap Splash(QSize size) {
     return pm;
 }
 
+namespace {
+
+// A rounded plate filled from top to bottom with a gradient, inside the
+// picture's rectangle; returns the plate's rectangle.
+QRectF Plate(QPainter& p, const QRect& area, const QColor& top, const QColor& bottom, const QPen& pen,
+             double roundness) {
+    const QRectF r = QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(pen);
+    p.drawRoundedRect(r, r.height() * roundness, r.height() * roundness);
+    return r;
+}
+
+}  // namespace
+
 QPixmap EnterPlate(QSize size) {
     QPixmap pm = Blank(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pm.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, kGold.lighter(135));
-    g.setColorAt(1, kGold.darker(115));
-    p.setBrush(g);
-    p.setPen(QPen(kGold.darker(170), 1.5));
-    p.drawRoundedRect(r, r.height() * 0.25, r.height() * 0.25);
+    const QRectF r = Plate(p, pm.rect(), kGold.lighter(135), kGold.darker(115), QPen(kGold.darker(170), 1.5), 0.25);
     const QString text = QStringLiteral("进入");
     p.setFont(FitFont(HeiFont(14, true), text, r.width() * 0.5, r.height() * 0.5));
     p.setPen(kDeepGreen);
@@ -347,13 +359,7 @@ QPixmap BackArrow(QSize size) {
     QPixmap pm = Blank(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pm.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, kLedgerGreen.lighter(150));
-    g.setColorAt(1, kLedgerGreen);
-    p.setBrush(g);
-    p.setPen(QPen(kDeepGreen, 1.2));
-    p.drawRoundedRect(r, r.height() * 0.3, r.height() * 0.3);
+    const QRectF r = Plate(p, pm.rect(), kLedgerGreen.lighter(150), kLedgerGreen, QPen(kDeepGreen, 1.2), 0.3);
     // A curved arrow pointing back (to the left).
     const double cx = r.center().x(), cy = r.center().y();
     const double s = std::min(r.width(), r.height()) * 0.32;
