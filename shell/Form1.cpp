@@ -19,8 +19,8 @@ struct ColumnLook {
 // The widths share the list's width so that a full date and time, a chapter
 // label and a score fit; 用时 (h:mm:ss) needs little room.
 const ColumnLook kColumns[] = {
-    {900, Qt::AlignLeft},   {2250, Qt::AlignLeft},  {2000, Qt::AlignLeft},
-    {1450, Qt::AlignRight}, {800, Qt::AlignRight},  {700, Qt::AlignRight},
+    {900, Qt::AlignLeft},   {2250, Qt::AlignLeft},  {1800, Qt::AlignLeft},
+    {1450, Qt::AlignRight}, {1000, Qt::AlignRight}, {700, Qt::AlignRight},
     {600, Qt::AlignRight},  {600, Qt::AlignRight},  {1000, Qt::AlignHCenter},
 };
 

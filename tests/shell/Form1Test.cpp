@@ -53,7 +53,7 @@ TEST_F(History, NewestHandInFirstUnderTheTablesColumnNames) {
 
 TEST_F(History, WidthsAndAlignmentsGoByPosition) {
     Form1* f = host.show<Form1>();
-    const int widths[] = {900, 2250, 2000, 1450, 800, 700, 600, 600, 1000};
+    const int widths[] = {900, 2250, 1800, 1450, 1000, 700, 600, 600, 1000};
     for (int c = 0; c < 9; ++c) EXPECT_EQ(f->lstv->columnWidth(c), ui::TwipsToPx(widths[c])) << c;
     addRow("章节练习", "2026-01-02 09:00:00", "第一章", 80, "0:10:00");
     f->Command1_Click();
