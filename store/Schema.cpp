@@ -26,6 +26,15 @@ void CreateQuestionTable(Db& db, const std::string& table) {
             " (tx, zh, th, selnum, rightnum, bz)");
 }
 
+void CreateInfoTable(Db& db) {
+    db.Exec("create table if not exists info (key text primary key, value text)");
+}
+
+void SetInfo(Db& db, const std::string& key, const std::string& value) {
+    CreateInfoTable(db);
+    db.Exec("insert or replace into info (key, value) values (?, ?)", {Value(key), Value(value)});
+}
+
 void CreateScoreTables(Db& db) {
     db.Exec(
         "create table if not exists regid ("
@@ -55,6 +64,11 @@ void WriteStandardSettingsRows(Db& db) {
 
 void WriteBank(Db& db, const BankSpec& bank, const std::string& alphabet) {
     Db::Transaction tx(db);
+    WriteBankRows(db, bank, alphabet);
+    tx.Commit();
+}
+
+void WriteBankRows(Db& db, const BankSpec& bank, const std::string& alphabet) {
     CreateCatalogueTable(db, bank.subject);
     CreateChapterTable(db);
     CreateQuestionTable(db, bank.tkname);
@@ -87,7 +101,6 @@ void WriteBank(Db& db, const BankSpec& bank, const std::string& alphabet) {
                      q.pic ? Value(*q.pic) : Value()});
         ins.Step();
     }
-    tx.Commit();
 }
 
 }  // namespace store

@@ -17,6 +17,12 @@ namespace store {
 void CreateCatalogueTable(Db& db, const std::string& subjectCode);
 void CreateChapterTable(Db& db);
 void CreateQuestionTable(Db& db, const std::string& table);
+// test.dat: small facts about the data as a whole, one row per key (the exam
+// year the banks prepare for: key "exam_year"). A file built before the table
+// existed has none; readers fall back to their defaults.
+void CreateInfoTable(Db& db);
+// Writes one fact, creating the table when it is missing.
+void SetInfo(Db& db, const std::string& key, const std::string& value);
 
 // score.dat: regid (settings columns) and score (nine columns in order).
 // CreateScoreFile also writes the two regid rows holding the standard settings.
@@ -56,5 +62,7 @@ struct BankSpec {
 // row, chapter rows and questions in one transaction. Stems and explanations
 // are scrambled with the alphabet.
 void WriteBank(Db& db, const BankSpec& bank, const std::string& alphabet);
+// The same inside a transaction the caller holds (and commits or rolls back).
+void WriteBankRows(Db& db, const BankSpec& bank, const std::string& alphabet);
 
 }  // namespace store
