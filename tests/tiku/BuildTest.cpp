@@ -1,59 +1,24 @@
 // tiku as a learner's build meets it: the files it writes, what it keeps, what
 // it refuses.
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "store/Db.h"
 #include "store/TextCodec.h"
 #include "tests/support/core/Fixture.h"
+#include "tests/tiku/TikuRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
-    }
-    return q + "'";
-}
-
-RunResult RunTiku(const std::string& args, const fs::path& scratch) {
-    const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    std::string cmd = Quoted(TIKU_EXE) + " " + args + " >" + Quoted(out.string()) + " 2>" +
-                      Quoted(err.string());
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
-}
+using tiku_test::Quoted;
+using tiku_test::ReadFile;
+using tiku_test::RunResult;
+using tiku_test::RunTiku;
+using tiku_test::Rows;
+using tiku_test::WriteFile;
 
 // A small bank folder: one chapter bank with every type and a case of two
 // sub-questions whose material is an HTML file, and one paper bank.
@@ -93,17 +58,6 @@ protected:
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
         "<body><h3>案例材料</h3><table><tr><td>甲</td></tr></table></body></html>";
 };
-
-std::vector<std::vector<store::Value>> Rows(store::Db& db, const std::string& sql) {
-    auto st = db.Prepare(sql);
-    std::vector<std::vector<store::Value>> rows;
-    while (st.Step()) {
-        std::vector<store::Value> row;
-        for (int i = 0; i < st.ColumnCount(); ++i) row.push_back(st.Column(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 TEST_F(TinyBanks, BuildsTheQuestionFile) {
     auto r = Build();
