@@ -1,9 +1,8 @@
 #include "pickers/Selkskm.h"
 
-#include "pickers/Seltkfg.h"
-#include "shell/Mainbd.h"
 #include "store/Settings.h"
 #include "store/SharedState.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
 
@@ -63,7 +62,7 @@ void Selkskm::choose(const char* subjectCode) {
     auto& host = ui::ScreenHost::instance();
     // A bank choice that cannot load has told the learner and stays away:
     // the subject choice then stays on screen.
-    if (host.show<Seltkfg>()) host.close<Selkskm>();
+    if (ui::flow::Show(ui::ScreenName::BankChoice)) host.close<Selkskm>();
 }
 
 void Selkskm::Label1_Click() { choose("jj"); }
@@ -72,6 +71,6 @@ void Selkskm::Label2_Click() { choose("sw"); }
 
 void Selkskm::Image1_Click() {
     auto& host = ui::ScreenHost::instance();
-    host.show<Mainbd>();
+    ui::flow::Show(ui::ScreenName::StartBoard);
     host.close<Selkskm>();
 }

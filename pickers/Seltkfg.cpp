@@ -1,11 +1,10 @@
 #include "pickers/Seltkfg.h"
 
-#include "pickers/Selfzcs.h"
-#include "pickers/Selkskm.h"
 #include "store/MainMdl.h"
 #include "store/Ports.h"
 #include "store/RecordSet.h"
 #include "store/SharedState.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
 
@@ -70,7 +69,7 @@ Seltkfg::Seltkfg() : ui::Screen(nullptr) {
     Label2->setText(QString::fromStdString(s.SubjectMotto));
     Label3->setText(QString::fromStdString(s.ExamYear + "会计初级职称" + s.SubjectName + "学习题库"));
     if (!loadCatalogue()) {
-        ui::ScreenHost::instance().show<Selkskm>();
+        ui::flow::Show(ui::ScreenName::SubjectChoice);
         abandonLoad();
         return;
     }
@@ -153,16 +152,12 @@ void Seltkfg::Label1_Click(int index) {
 // BankTable). A bank of chapters opens the chapter picker, a bank of mock
 // papers the mock-paper picker: each shows its picker and closes this screen.
 void Seltkfg::openPickerFor(bool mockPapers) {
-    if (mockPapers) {
-        Tell("模拟试卷题库的练习将在后续版本中提供。");
-        return;
-    }
-    // Chapter banks: the chapter picker opens here.
-    if (ui::ScreenHost::instance().show<Selfzcs>()) ui::ScreenHost::instance().close<Seltkfg>();
+    const auto picker = mockPapers ? ui::ScreenName::PaperPicker : ui::ScreenName::ChapterPicker;
+    if (ui::flow::Show(picker)) ui::ScreenHost::instance().close<Seltkfg>();
 }
 
 void Seltkfg::Image1_Click() {
     auto& host = ui::ScreenHost::instance();
-    host.show<Selkskm>();
+    ui::flow::Show(ui::ScreenName::SubjectChoice);
     host.close<Seltkfg>();
 }

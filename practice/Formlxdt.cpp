@@ -3,8 +3,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "practice/ShwPic.h"
+#include "ui/ShwPic.h"
 #include "store/SharedState.h"
+#include "ui/Controls.h"
 #include "ui/PicturePane.h"
 #include "ui/ScreenHost.h"
 
@@ -61,17 +62,6 @@ practice::PracticeDesign MakeDesign() {
     return d;
 }
 
-// The title in large type, a little smaller when it would not fit its place.
-QFont TitleFont(const QString& text, const QSize& box) {
-    QFont f = ui::SongFont(kTitlePoints);
-    for (double pt = kTitlePoints; pt > 12; pt -= 1) {
-        f = ui::SongFont(pt);
-        const QFontMetrics m(f);
-        if (m.horizontalAdvance(text) <= box.width() - 8 && m.height() <= box.height()) break;
-    }
-    return f;
-}
-
 }  // namespace
 
 const practice::PracticeDesign& Formlxdt::Design() {
@@ -95,7 +85,7 @@ Formlxdt::Formlxdt() : practice::PracticeScreen(Design()) {
     WebBrowser1->setVisible(false);
 
     const QString title = QString::fromStdString(store::state().ProgramTitle);
-    Label14->setFont(TitleFont(title, Label14->size()));
+    Label14->setFont(ui::FitFont(title, Label14->size(), kTitlePoints));
     Label14->setText(title);
     finishLoad();
 }

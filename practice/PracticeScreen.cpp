@@ -16,14 +16,16 @@
 #include <climits>
 #include <cmath>
 
-#include "pickers/Seltkfg.h"
+#include "runs/FirstAnswers.h"
 #include "runs/OPTklx.h"
+#include "runs/ShownQuestion.h"
 #include "runs/Scoring.h"
 #include "store/MainMdl.h"
 #include "store/Ports.h"
 #include "store/SharedState.h"
 #include "store/TextCodec.h"
 #include "ui/Controls.h"
+#include "ui/Flow.h"
 #include "ui/Pictures.h"
 
 namespace practice {
@@ -49,27 +51,6 @@ constexpr double kHistoryPoints = 12;
 // The longest delay a timer can hold, in seconds.
 constexpr int kMaxDelaySeconds = INT_MAX / 1000;
 
-void StyleButton(QPushButton* b) {
-    const QColor c = ui::VbColor(kButtonColour);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: %1; border: 1px solid #3c8c3c; border-radius: 3px; }"
-        "QPushButton:hover { background-color: %2; }"
-        "QPushButton:pressed { background-color: %3; }"
-        "QPushButton:focus { border: 2px solid #1d5c1d; }")
-        .arg(c.name(), c.lighter(110).name(), c.darker(115).name()));
-}
-
-// A one-line label in its design type, a little smaller when the text would
-// not fit its width.
-void FitLine(QLabel* l, double points) {
-    QFont f = ui::SongFont(points);
-    while (points > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) {
-        points -= 0.5;
-        f = ui::SongFont(points);
-    }
-    l->setFont(f);
-}
-
 bool InsideCombo(QObject* o) {
     for (; o; o = o->parent())
         if (qobject_cast<QComboBox*>(o)) return true;
@@ -79,7 +60,7 @@ bool InsideCombo(QObject* o) {
 }  // namespace
 
 PracticeScreen::PracticeScreen(const PracticeDesign& design)
-    : design_(design), layout_(this, design.logicalWidth, design.logicalHeight) {
+    : design_(design), layout_(this, design.logicalWidth, design.logicalHeight), display_(nullptr) {
     buildControls();
 
     // Load: the run goes on until hand-in or closing.
@@ -125,7 +106,7 @@ void PracticeScreen::buildControls() {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(name);
         b->setFont(ui::SongFont(12));
-        StyleButton(b);
+        ui::StyleButton(b, kButtonColour);
         return b;
     };
     auto link = [this](const char* name, const char* text) {
@@ -145,11 +126,14 @@ void PracticeScreen::buildControls() {
     Label5 = label("Label5", 12);
     ui::MakeTransparent(Label5);
     Check4 = check("Check4", "标记本题", kSmallPoints);
-    Label8 = label("Label8", 12);
-    Label2 = label("Label2", 12);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setTextFormat(Qt::PlainText);
+    // The question: stem field, stem, option rows and the explanation line.
+    display_ = std::make_unique<ui::QuestionDisplay>(this);
+    Label8 = display_->Label8;
+    Label2 = display_->Label2;
+    Label3 = display_->Label3;
+    Option1 = display_->Option1;
+    Check1 = display_->Check1;
+    Label4 = display_->Label4;
     Label11 = label("Label11", d.markPoints, true, true);
     Label11->setText(QStringLiteral("√"));
     Label12 = label("Label12", d.markPoints, true, true);
@@ -162,23 +146,6 @@ void PracticeScreen::buildControls() {
     }
     ui::SetForeColour(Label11, kRightMarkColour);
     ui::SetForeColour(Label12, kWrongMarkColour);
-
-    for (int i = 0; i < 5; ++i) {
-        auto* l = new ui::ClickLabel(this);
-        l->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        l->setFont(ui::SongFont(12));
-        l->setWordWrap(true);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Label3[i] = l;
-        auto* o = new QRadioButton(this);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1[i] = o;
-        auto* c = new QCheckBox(this);
-        c->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        c->hide();
-        Check1[i] = c;
-    }
 
     Check2 = check("Check2", "自动翻页       秒", kSmallPoints);
     Combo1 = combo("Combo1", {"1", "2", "3", "4"}, "1");
@@ -199,11 +166,6 @@ void PracticeScreen::buildControls() {
     ui::MakeTransparent(Image1);
     Label13 = link("Label13", d.label13Caption);
     Label9 = link("Label9", d.label9Caption);
-    Label4 = label("Label4", 12);
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label4->setTextFormat(Qt::PlainText);
-    ui::MakeTransparent(Label4);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -284,144 +246,33 @@ const std::string& PracticeScreen::key(int pos) {
     return s.AnswerKey[pos];
 }
 
-void PracticeScreen::tellError(const std::string& what, const std::exception& e) {
-    store::prompter().Show(what + e.what(), store::state().ProgramTitle, store::MsgIcon::Warning);
-}
+void PracticeScreen::tellError(const std::string& what, const std::exception& e) { ui::Warn(what, e); }
 
 void PracticeScreen::ShowQuestion() {
     auto& s = store::state();
     auto* rs = s.RunRecords.get();
     if (!rs || !rs->IsOpen() || rs->AtBOF() || rs->AtEOF()) return;
     try {
-        const int tx = static_cast<int>(rs->Field("tx").toInt());
-        const std::string historyText =
-            " (试题号" + std::to_string(rs->Field("id").toInt()) + "，已做" +
-            std::to_string(rs->Field("selnum").toInt() - 1) + "次，" + "做对" +
-            std::to_string(rs->Field("rightnum").toInt() - 1) + "次)";
+        const runs::ShownQuestion q = runs::CurrentQuestion();
         settingMark_ = true;
-        Check4->setChecked(rs->Field("bz").toBool());
+        Check4->setChecked(q.marked);
         settingMark_ = false;
 
         showPicture();
 
-        const auto history = [&](const char* type) {
-            Label6->setText(Q(type + historyText));
-            FitLine(Label6, kHistoryPoints);
-        };
-        switch (tx) {
-        case 1:
-            history("单项选择");
-            showSingleChoice();
-            Command3->hide();
-            break;
-        case 2:
-            history("多项选择");
-            showMultipleChoice();
-            Command3->show();
-            break;
-        case 3:
-            history("判断题");
-            showJudgment();
-            Command3->hide();
-            break;
-        default:
-            // Type 4, the case questions (5) and any value a damaged row may
-            // hold: indefinite choice, answered by ticking.
-            history("不定选择");
-            showMultipleChoice();
-            Command3->show();
-            break;
-        }
+        Label6->setText(Q(runs::HistoryLine(q)));
+        ui::FitLine(Label6, kHistoryPoints);
+        Label11->hide();
+        Label12->hide();
+        const auto kind = ui::QuestionDisplay::KindOf(q.tx);
+        multi_ = kind == ui::QuestionDisplay::Kind::Multiple;
+        display_->Show(kind, q.position, q.stem, q.options);
+        Command3->setVisible(multi_);
+        s.CurrentPos = static_cast<store::Count>(q.position);
+        restoreAnswer();
     } catch (const std::exception& e) {
         tellError("本题无法显示：", e);
     }
-}
-
-void PracticeScreen::showStemAndPosition() {
-    auto& s = store::state();
-    auto* rs = s.RunRecords.get();
-    const int pos = rs->AbsolutePosition();
-    Label2->setText(Q(std::to_string(pos) + "、" +
-                      MyFnMdl::UnscrambleText(rs->Field("tm").toText(), s.TextAlphabet)));
-    s.CurrentPos = static_cast<store::Count>(pos);
-}
-
-void PracticeScreen::setOptionTexts() {
-    auto* rs = store::state().RunRecords.get();
-    static const char* prefixes[] = {"A、", "B、", "C、", "D、", "E、"};
-    static const char* columns[] = {"a", "b", "c", "d", "e"};
-    for (int i = 0; i < 4; ++i)
-        Label3[i]->setText(Q(std::string(prefixes[i]) + rs->Field(columns[i]).toText()));
-    const store::Value& e = rs->Field("e");
-    const bool hasE = !e.isNull() && !e.toText().empty();
-    Label3[4]->setVisible(hasE);
-    Label3[4]->setText(hasE ? Q(std::string(prefixes[4]) + e.toText()) : QString());
-}
-
-void PracticeScreen::deselectOptions() {
-    for (QRadioButton* o : Option1) {
-        o->setAutoExclusive(false);
-        o->setChecked(false);
-        o->setAutoExclusive(true);
-    }
-}
-
-void PracticeScreen::showSingleChoice() {
-    auto& s = store::state();
-    multi_ = false;
-    Label11->hide();
-    Label12->hide();
-    Label4->clear();
-    for (int i = 0; i < 4; ++i) Option1[i]->show();
-    Label3[2]->show();
-    Label3[3]->show();
-    for (QCheckBox* c : Check1) c->hide();
-    for (auto* l : Label3) ui::SetBackColour(l, s.TBcolor);
-    deselectOptions();
-    showStemAndPosition();
-    setOptionTexts();
-    Option1[4]->setVisible(Label3[4]->isVisibleTo(this));
-    restoreAnswer();
-}
-
-void PracticeScreen::showJudgment() {
-    auto& s = store::state();
-    multi_ = false;
-    Label11->hide();
-    Label12->hide();
-    Label4->clear();
-    Option1[0]->show();
-    Option1[1]->show();
-    for (int i = 2; i < 5; ++i) {
-        Option1[i]->hide();
-        Label3[i]->hide();
-    }
-    for (QCheckBox* c : Check1) c->hide();
-    ui::SetBackColour(Label3[0], s.TBcolor);
-    ui::SetBackColour(Label3[1], s.TBcolor);
-    deselectOptions();
-    showStemAndPosition();
-    Label3[0]->setText(QStringLiteral("A、正确"));
-    Label3[1]->setText(QStringLiteral("B、错误"));
-    restoreAnswer();
-}
-
-void PracticeScreen::showMultipleChoice() {
-    auto& s = store::state();
-    multi_ = true;
-    Label11->hide();
-    Label12->hide();
-    Label4->clear();
-    for (QRadioButton* o : Option1) o->hide();
-    Label3[2]->show();
-    Label3[3]->show();
-    for (int i = 0; i < 4; ++i) Check1[i]->show();
-    for (auto* l : Label3) ui::SetBackColour(l, s.TBcolor);
-    for (QCheckBox* c : Check1) c->setChecked(false);
-    showStemAndPosition();
-    setOptionTexts();
-    Check1[4]->setVisible(Label3[4]->isVisibleTo(this));
-    restoreAnswer();
 }
 
 void PracticeScreen::restoreAnswer() {
@@ -436,7 +287,7 @@ void PracticeScreen::restoreAnswer() {
         // Selecting the button runs its handler as a repeated answer.
         Option1[k]->setChecked(true);
         if (tx == 3) {
-            Label4->setText(Q(longExplanation()));
+            Label4->setText(Q(runs::FullExplanation()));
             const bool right = MyFnMdl::IsRightAnswer(stored, key(pos));
             ui::SetBackColour(Label3[k], right ? s.DDcolor : s.DCcolor);
             (right ? Label11 : Label12)->show();
@@ -451,23 +302,7 @@ void PracticeScreen::restoreAnswer() {
         Check1[i]->setChecked(true);
         ui::SetBackColour(Label3[i], k.find(d) != std::string::npos ? s.DDcolor : s.DCcolor);
     }
-    Label4->setText(Q(longExplanation()));
-}
-
-std::string PracticeScreen::shortExplanation() {
-    auto& s = store::state();
-    const store::Value& jx = s.RunRecords->Field("jx");
-    std::string text = MyFnMdl::CorrectAnswerText();
-    if (!jx.isNull() && !jx.toText().empty())
-        text += MyFnMdl::UnscrambleText(jx.toText(), s.TextAlphabet);
-    return text;
-}
-
-std::string PracticeScreen::longExplanation() {
-    auto* rs = store::state().RunRecords.get();
-    const store::Value& jx = rs->Field("jx");
-    if (jx.isNull() || jx.toText().empty()) return MyFnMdl::CorrectAnswerText();
-    return shortExplanation() + rs->Field("zsd").toText();
+    Label4->setText(Q(runs::FullExplanation()));
 }
 
 // ---------------------------------------------------------------- answering
@@ -494,31 +329,18 @@ void PracticeScreen::playSound(bool right) {
         store::platform().PlayWave((MainMdl::DataDir() / (right ? kRightWave : kWrongWave)).string());
 }
 
-bool PracticeScreen::answeredBefore(int pos) {
-    return !sheet(pos).empty() ||
-           (static_cast<size_t>(pos) < countedEmpty_.size() && countedEmpty_[pos]);
-}
+bool PracticeScreen::answeredBefore(int pos) { return firstAnswers_.Counted(pos); }
 
-void PracticeScreen::countFirstAnswer(bool right) {
-    auto& s = store::state();
-    auto* rs = s.RunRecords.get();
-    if (right) ++s.FirstRightCount;
-    ++s.FirstAnswerCount;
+void PracticeScreen::countFirstAnswer(int pos, const std::string& answer, bool right) {
+    firstAnswers_.Count(pos, answer, right);
     playSound(right);
     try {
-        // Counters are stored one higher than the real numbers: a Null or
-        // damaged one counts from 1, as for a question never answered.
-        auto next = [rs](const char* column) {
-            return store::Value(static_cast<double>(std::max<std::int64_t>(rs->Field(column).toInt(), 1) + 1));
-        };
-        if (right) rs->SetField("havesel", store::Value(0));
-        rs->SetField("selnum", next("selnum"));
-        if (right) rs->SetField("rightnum", next("rightnum"));
+        runs::WriteFirstAnswer(right);
     } catch (const std::exception& e) {
-        tellError("本题的答题记录无法保存到题库：", e);
-        return;
+        store::prompter().Show(std::string("本题的答题记录无法保存到题库：") + e.what() +
+                                   "\n您可以继续答题，本题的这次改动没有记入题库。",
+                               store::state().ProgramTitle, store::MsgIcon::Warning);
     }
-    if (saveRow("答题记录")) ++s.AnsweredCount;
 }
 
 void PracticeScreen::Option1_Selected(int i) {
@@ -541,7 +363,7 @@ void PracticeScreen::Option1_Selected(int i) {
         Label12->hide();
         ui::SetBackColour(Label3[i], s.DDcolor);
     }
-    if (!s.AnsweredBefore) countFirstAnswer(right);
+    if (!s.AnsweredBefore) countFirstAnswer(pos, answer, right);
     showRateAndExplanation();
 }
 
@@ -549,16 +371,12 @@ void PracticeScreen::Label3_Click(int i) {
     if (i < 0 || i > 4 || runEnded_) return;
     auto* rs = store::state().RunRecords.get();
     if (!rs || !rs->IsOpen() || rs->AtBOF() || rs->AtEOF()) return;
+    if (!display_->RowShown(i)) return;
+    display_->ChooseRow(i);   // the row takes its colour; an option is judged
     if (multi_) {
-        Check1[i]->setChecked(!Check1[i]->isChecked());   // the row takes its colour
         if (Check3->isChecked()) startAutoTimer(Timer3, Combo2, "多选判断");
         return;
     }
-    if (!Option1[i]->isVisibleTo(this)) return;
-    Option1[i]->setAutoExclusive(false);
-    Option1[i]->setChecked(false);
-    Option1[i]->setAutoExclusive(true);
-    Option1[i]->setChecked(true);
     if (Check2->isChecked())
         startAutoTimer(Timer2, Combo1, "自动翻页");
     else
@@ -598,12 +416,7 @@ void PracticeScreen::Command3_Click() {
     Label12->hide();
     const bool right = MyFnMdl::IsRightAnswer(answer, key(pos));
     if (!s.AnsweredBefore) {
-        countFirstAnswer(right);   // plays the sound
-        if (answer.empty()) {
-            // Nothing ticked: a wrong first answer, counted once in this pass.
-            if (countedEmpty_.size() <= static_cast<size_t>(pos)) countedEmpty_.resize(pos + 1);
-            countedEmpty_[pos] = true;
-        }
+        countFirstAnswer(pos, answer, right);   // plays the sound
     } else {
         playSound(right);   // on every confirmation
     }
@@ -617,12 +430,10 @@ void PracticeScreen::Command3_Click() {
 
 void PracticeScreen::showRateAndExplanation() {
     auto& s = store::state();
-    if (s.FirstAnswerCount > 0)
-        rate_ = static_cast<int>(std::trunc(static_cast<double>(s.FirstRightCount) /
-                                            static_cast<double>(s.FirstAnswerCount) * 100.0));
+    if (s.FirstAnswerCount > 0) rate_ = runs::FirstCorrectRate();
     Label10->setText(QStringLiteral("首正率：%1%").arg(rate_));
     try {
-        Label4->setText(Q(shortExplanation()));
+        Label4->setText(Q(runs::ShortExplanation()));
     } catch (const std::exception& e) {
         tellError("本题的解析无法显示：", e);
     }
@@ -770,7 +581,7 @@ void PracticeScreen::endOfPass() {
         EndPracticeRun();
         return;
     }
-    countedEmpty_.clear();
+    firstAnswers_.StartPass();
     show();
     raise();
     try {
@@ -821,7 +632,7 @@ void PracticeScreen::endRun(bool closeScreen) {
         s.RunRecords.reset();
     }
     MainMdl::CloseBankDb();
-    ui::ScreenHost::instance().show<Seltkfg>();
+    ui::flow::Show(ui::ScreenName::BankChoice);
     if (closeScreen) ui::ScreenHost::instance().closeScreen(this);
 }
 
@@ -884,12 +695,7 @@ void PracticeScreen::showEvent(QShowEvent* e) {
     LayoutPracticeScreen();
 }
 
-void PracticeScreen::applyTextFont() {
-    const QFont f = ui::SongFont(textPoints_, Check6->isChecked());
-    Label2->setFont(f);
-    Label4->setFont(f);
-    for (auto* l : Label3) l->setFont(f);
-}
+void PracticeScreen::applyTextFont() { display_->SetTextFont(textPoints_, Check6->isChecked()); }
 
 void PracticeScreen::Combo3_Click(int index) {
     if (index < 0 || index >= Combo3->count()) return;
@@ -905,19 +711,11 @@ void PracticeScreen::Check6_Click() { applyTextFont(); }
 void PracticeScreen::ApplyScreenColours() {
     auto& s = store::state();
     ui::SetBackColour(this, s.FMcolor);
-    for (int i = 0; i < 5; ++i) {
-        ui::SetBackColour(Option1[i], s.FMcolor);
-        ui::SetBackColour(Check1[i], s.FMcolor);
-    }
+    display_->ApplyColours();
     for (QCheckBox* c : {Check2, Check3, Check4, Check5, Check6}) {
         ui::SetBackColour(c, s.FMcolor);
         ui::SetForeColour(c, s.ColorDz);
     }
-    ui::SetBackColour(Label2, s.TMcolor);
-    ui::SetBackColour(Label8, s.TMcolor);
-    ui::SetForeColour(Label2, s.ColorTz);
-    for (auto* l : Label3) ui::SetForeColour(l, s.ColorXz);
-    ui::SetForeColour(Label4, s.ColorJz);
     for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
                        static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label13)})
         ui::SetForeColour(w, s.ColorDz);

@@ -11,11 +11,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runs/FirstAnswers.h"
 #include "ui/Controls.h"
+#include "ui/Flow.h"
+#include "ui/QuestionDisplay.h"
 #include "ui/Geometry.h"
 #include "ui/ScreenHost.h"
 
@@ -52,14 +56,14 @@ struct PracticeDesign {
     double markPoints = 42;   // "√" and "×"
 };
 
-class PracticeScreen : public ui::Screen {
+class PracticeScreen : public ui::Screen, public ui::QuestionScreen {
     Q_OBJECT
 public:
     ~PracticeScreen() override;
 
     // Displays the current row of RunRecords, with the answer stored in this
     // pass if there is one (ShowPracticeQuestion / ShowCasePracticeQuestion).
-    void ShowQuestion();
+    void ShowQuestion() override;
     // Colours of the settings record on the controls (not the option rows).
     void ApplyScreenColours();
     // The multiple-choice answer from the ticked boxes, coloured and stored.
@@ -150,22 +154,14 @@ private:
     void buildControls();
     void Option1_Selected(int i);
     void Check1_Toggled(int i, bool on);
-    void showSingleChoice();
-    void showJudgment();
-    void showMultipleChoice();
-    void showStemAndPosition();
-    void setOptionTexts();
-    void deselectOptions();
     void restoreAnswer();
     void judgeAnswer(const std::string& answer, bool soundAlways);
-    void countFirstAnswer(bool right);
+    void countFirstAnswer(int pos, const std::string& answer, bool right);
     void playSound(bool right);
     // The question at pos has had its first answer counted in this pass.
     bool answeredBefore(int pos);
     // The first-correct rate in Label10 and the short explanation in Label4.
     void showRateAndExplanation();
-    std::string shortExplanation();
-    std::string longExplanation();
     void startAutoTimer(QTimer* t, QComboBox* c, const char* boxName);
     void setDelay(QTimer* t, QComboBox* c);
     void endOfPass();
@@ -181,15 +177,14 @@ private:
 
     PracticeDesign design_;
     ui::ProportionalLayout layout_;
+    std::unique_ptr<ui::QuestionDisplay> display_;
+    runs::FirstAnswers firstAnswers_;
     bool runEnded_ = false;
     long long elapsed_ = 0;
     int rate_ = 0;
     bool multi_ = false;          // the question on screen is answered by ticking
     bool settingMark_ = false;
     int textPoints_ = 12;
-    // Questions of this pass whose first confirmation has been counted even
-    // though the answer sheet stayed empty (nothing ticked).
-    std::vector<bool> countedEmpty_;
     // The key press last seen on a control that keeps its keys.
     struct {
         const QEvent* event = nullptr;

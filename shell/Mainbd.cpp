@@ -2,11 +2,10 @@
 
 #include <exception>
 
-#include "pickers/Selkskm.h"
-#include "shell/Form1.h"
 #include "store/Ports.h"
 #include "store/Settings.h"
 #include "store/SharedState.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
 
@@ -144,7 +143,7 @@ Mainbd::Mainbd() : ui::Screen(nullptr) {
     Label1->setText(QString::fromStdString(s.ExamYear) + QString::fromUtf8(ProductTitle));
     Label2->setText(QString::fromStdString(s.ProgramTitle));
     Label5->setText(QString::fromUtf8(ContactLine));
-    links_ = shell::LoadMakerLinks();
+    links_ = ui::LoadMakerLinks();
     ui::CentreOnScreen(this);
     Timer1->start();
 }
@@ -174,14 +173,14 @@ void Mainbd::open(const std::string& url) {
 
 void Mainbd::Command1_Click() {
     auto& host = ui::ScreenHost::instance();
-    if (host.show<Selkskm>()) host.close<Mainbd>();
+    if (ui::flow::Show(ui::ScreenName::SubjectChoice)) host.close<Mainbd>();
 }
 
 void Mainbd::Command2_Click() { ui::ScreenHost::instance().quitProgram(); }
 
 void Mainbd::Command3_Click() {
     try {
-        ui::ScreenHost::instance().show<Form1>();
+        ui::flow::Show(ui::ScreenName::ScoreHistory);
     } catch (const std::exception&) {
         store::prompter().Show("您的操作系统暂不支持此功能，请与开发者联系！", store::state().ProgramTitle,
                                store::MsgIcon::None, store::MsgButtons::Ok);

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "shell/MakerLinks.h"
+#include "ui/MakerLinks.h"
 #include "ui/Controls.h"
 #include "ui/ScreenHost.h"
 
@@ -40,5 +40,5 @@ public:
 private:
     void loadSettings();
     void open(const std::string& url);
-    shell::MakerLinks links_;
+    ui::MakerLinks links_;
 };

@@ -1,8 +1,8 @@
 #include "shell/Welcome.h"
 
-#include "shell/Mainbd.h"
 #include "store/SharedState.h"
 #include "ui/Geometry.h"
+#include "ui/Flow.h"
 #include "ui/Pictures.h"
 
 Welcome::Welcome() : ui::Screen(nullptr) {
@@ -46,5 +46,5 @@ void Welcome::leave() {
     left_ = true;
     Timer1->stop();
     ui::ScreenHost::instance().close<Welcome>();
-    ui::ScreenHost::instance().show<Mainbd>();
+    ui::flow::Show(ui::ScreenName::StartBoard);
 }

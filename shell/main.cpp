@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "shell/Welcome.h"
+#include "shell/ScreenFlow.h"
 #include "store/Ports.h"
 #include "store/SharedState.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
 #include "ui/QtPorts.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     auto& host = ui::ScreenHost::instance();
     host.setQuitWhenEmpty(true);
-    host.show<Welcome>();
+    shell::RegisterScreens();
+    ui::flow::Show(ui::ScreenName::Splash);
     const int rc = app.exec();
 
     host.setQuitWhenEmpty(false);

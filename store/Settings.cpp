@@ -86,6 +86,38 @@ SettingsLoad LoadSettings(SharedState& s) {
     return out;
 }
 
+void SaveExamSettings(const SharedState& s) {
+    MainMdl::OpenScoreDb();
+    struct Closer {
+        ~Closer() { MainMdl::CloseScoreDb(); }
+    } closer;
+    Db& db = *state().ScoreDb;
+    if (!db.HasTable("regid")) throw StoreError("成绩库中缺少设置表 regid");
+    auto rs = RecordSet::Open(db, "regid", "order by rowid", CursorKind::Keyset);
+    if (rs->RecordCount() < 2) throw StoreError("成绩库中缺少设置记录");
+    rs->MoveFirst();
+    rs->MoveNext();
+    try {
+        rs->SetField("Tt", Value(s.ExamMinutes));
+        rs->SetField("Tj", Value(s.HandInMinutes));
+        const char* counts[] = {"MNdaixt", "MNduoxt", "MNpaixt", "MNbudxt", "MNalixt"};
+        const char* points[] = {"DFdaixt", "DFduoxt", "DFpaixt", "DFbudxt", "DFalixt"};
+        for (int t = 1; t <= 5; ++t) {
+            rs->SetField(counts[t - 1], Value(s.TypeCounts[t]));
+            rs->SetField(points[t - 1], Value(static_cast<double>(s.TypePoints[t])));
+        }
+        rs->SetField("QF", Value(static_cast<double>(s.JudgeDeduction)));
+        rs->Update();
+    } catch (...) {
+        try {
+            rs->CancelUpdate();
+        } catch (...) {
+        }
+        throw;
+    }
+    rs->Close();
+}
+
 void ApplySubjectDefaults(SharedState& s, const std::string& subjectCode) {
     const bool law = subjectCode != "sw";
     s.SubjectCode = law ? "jj" : "sw";

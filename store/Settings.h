@@ -19,6 +19,12 @@ struct SettingsLoad {
 // out-of-range column takes its standard value and is listed in the result.
 SettingsLoad LoadSettings(SharedState& s);
 
+// Writes the exam settings of the shared state into the settings record: Tt,
+// Tj, MNdaixt..MNalixt, DFdaixt..DFalixt and QF, in one update of the row.
+// Opens and closes ScoreDb. Throws StoreError when the file or the record
+// cannot be written (nothing is changed then).
+void SaveExamSettings(const SharedState& s);
+
 // Values a fresh settings record holds (and the fallback of a bad column):
 // 120 minutes, 0 before hand-in, counts 24/15/10/0/12, points 1.5/2/1/2/2,
 // deduction 0.5, and the "默认2白底" colours.

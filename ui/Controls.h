@@ -3,6 +3,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QString>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class QPushButton;
 
 namespace ui {
 
@@ -39,5 +44,21 @@ private:
 // (twips), with the hand pointer and a tool tip.
 ClickLabel* MakeBackPicture(QWidget* parent, double left, double top, double width, double height,
                             const QString& toolTip = QStringLiteral("返回"));
+
+// The buttons of the answering screens and pickers: a flat plate of the given
+// colour (&H00BBGGRR) with a darker rim, lighter under the mouse, a strong rim
+// with the focus.
+void StyleButton(QPushButton* b, std::int32_t bbggrr);
+// A one-line label in Song type at its design size, a little smaller (down to
+// minPoints) when its text would not fit its width.
+void FitLine(QLabel* l, double points, double minPoints = 8);
+// Song type at `points`, one point smaller at a time (down to minPoints) until
+// the text fits the box on one line.
+QFont FitFont(const QString& text, const QSize& box, double points, double minPoints = 12);
+
+// Message boxes of the program (titled ProgramTitle): a plain notice, and a
+// failure with its reason appended ("无法保存：" + reason).
+void Tell(const std::string& text);
+void Warn(const std::string& what, const std::exception& e);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "pickers/Selfzcs.h"
+#include "ui/Flow.h"
 #include "pickers/Seltkfg.h"
 #include "practice/Formlxdt.h"
 #include "practice/Formlxty.h"
@@ -209,16 +210,21 @@ TEST_F(Picker, TickedCaseQuestionsOpenTheCaseScreen) {
     EXPECT_TRUE(store::state().CaseMode);
 }
 
-TEST_F(Picker, ChapterTestAndFullSimulationStartNothingYet) {
+TEST_F(Picker, FullSimulationRecordsTheWholeBankAndOpensTheNotice) {
     auto* p = Open(AllTypes());
-    EXPECT_TRUE(p->Command3->isVisible());
-    ClickNamed(p, "Command3");
-    EXPECT_TRUE(prompter.shown.empty());
-    ClickNamed(p, "Command1");
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"章节测试将在后续版本中提供。"});
-    EXPECT_EQ(ui::ScreenHost::instance().find<Selfzcs>(), p);
-    EXPECT_EQ(store::state().RunRecords, nullptr);
-    EXPECT_EQ(CountWhere("havesel=1"), 0);
+    ClickNamed(p, "Label5_1");
+    ClickNamed(p, "Label6_2");
+    ClickNamed(p, "Command3");   // 全真模拟
+    Flush();
+    const auto& s = store::state();
+    EXPECT_EQ(s.ChapterLabel, "全部试题");
+    EXPECT_EQ(s.RunKind, "全真模拟");
+    EXPECT_TRUE(s.ExamScoring);
+    EXPECT_TRUE(s.ChapterFilter.empty());
+    EXPECT_TRUE(s.HistoryFilter.empty());
+    EXPECT_EQ(s.RunTitle, s.BankTitle);
+    EXPECT_NE(ui::flow::Find(ui::ScreenName::ExamNotice), nullptr);
+    EXPECT_EQ(ui::ScreenHost::instance().find<Selfzcs>(), nullptr);
 }
 
 TEST_F(Picker, ClearingMarksAsksThenUnmarksEveryType) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "pickers/Selkskm.h"
+#include "pickers/Selfzcs.h"
+#include "pickers/Selmnsj.h"
 #include "pickers/Seltkfg.h"
 #include "shell/Mainbd.h"
 #include "store/Settings.h"
@@ -144,21 +146,25 @@ TEST_F(Choice, AClickRecordsTheBankOfThatPlaceInIdOrder) {
     EXPECT_EQ(s.RunTitle, "简称40");
     EXPECT_EQ(s.ExamSubject, "jjkey40");
     EXPECT_EQ(s.BankTable, "jjbank40");
-    for (const auto& m : prompter.shown) EXPECT_NE(m.text, "模拟试卷题库的练习将在后续版本中提供。");
 }
 
 TEST_F(Choice, MockPaperAndNullBanks) {
     Build({Bank("jj", 1, true), Bank("jj", 2, std::nullopt)});
     Seltkfg* t = openBanks("jj");
-    t->Label1_Click(0);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "模拟试卷题库的练习将在后续版本中提供。");
+    t->Label1_Click(0);   // mock papers: the mock-paper picker
     EXPECT_EQ(store::state().BankTable, "jjbank1");
-    EXPECT_EQ(host.find<Seltkfg>(), t);   // nothing to open yet: the choice stays
-    prompter.clear();
+    testing_support::Flush();
+    EXPECT_NE(host.find<Selmnsj>(), nullptr);
+    EXPECT_EQ(host.find<Selfzcs>(), nullptr);
+    EXPECT_EQ(host.find<Seltkfg>(), nullptr);
+    host.closeAllSilently();
+    testing_support::Flush();
+    t = openBanks("jj");
     t->Label1_Click(1);   // Null: a bank of chapters
     EXPECT_EQ(store::state().BankTable, "jjbank2");
-    for (const auto& m : prompter.shown) EXPECT_NE(m.text, "模拟试卷题库的练习将在后续版本中提供。");
+    testing_support::Flush();
+    EXPECT_NE(host.find<Selfzcs>(), nullptr);
+    EXPECT_EQ(host.find<Selmnsj>(), nullptr);
 }
 
 TEST_F(Choice, MoreThanTwelveBanksShowTheFirstTwelveAndSaySo) {

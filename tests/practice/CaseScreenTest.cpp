@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "practice/ShwPic.h"
+#include "ui/ShwPic.h"
 #include "tests/practice/PracticeSupport.h"
 #include "ui/PicturePane.h"
 

@@ -15,13 +15,13 @@
 
 #include "practice/Formlxdt.h"
 #include "practice/Formlxty.h"
-#include "practice/PracticeRun.h"
 #include "runs/OPTklx.h"
 #include "runs/Picking.h"
 #include "store/MainMdl.h"
 #include "store/Settings.h"
 #include "store/SharedState.h"
 #include "tests/support/ui/ScreenFixture.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/ScreenHost.h"
 
@@ -62,7 +62,7 @@ protected:
         s.RunSize = static_cast<store::Count>(sum);
         const runs::RunStart start = OPTklx::StartPracticeRun();
         EXPECT_TRUE(start.ok);
-        EXPECT_TRUE(practice::OpenRunScreen(start.caseMode));
+        EXPECT_TRUE(ui::flow::OpenRun(start.caseMode ? ui::ScreenName::CasePractice : ui::ScreenName::PlainPractice));
         auto& host = ui::ScreenHost::instance();
         if (start.caseMode) return host.find<Formlxdt>();
         return host.find<Formlxty>();

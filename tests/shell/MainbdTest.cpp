@@ -9,7 +9,7 @@
 
 #include "pickers/Selkskm.h"
 #include "shell/Form1.h"
-#include "shell/MakerLinks.h"
+#include "ui/MakerLinks.h"
 #include "shell/Mainbd.h"
 #include "store/Settings.h"
 #include "tests/support/ui/ScreenFixture.h"
@@ -149,7 +149,7 @@ TEST_F(StartBoard, LinksOpenTheShippedHelpPagesByDefault) {
 TEST_F(StartBoard, LinksFileOverridesSomePages) {
     std::ofstream(dir.path() / "data" / "links.ini")
         << "[links]\nupdate=https://example.org/kjlx/updates\nshop=docs/shop.html\n";
-    const shell::MakerLinks l = shell::LoadMakerLinks();
+    const ui::MakerLinks l = ui::LoadMakerLinks();
     EXPECT_EQ(l.update, "https://example.org/kjlx/updates");
     EXPECT_EQ(l.contact, fileUrl("contact.html"));
     EXPECT_EQ(l.blog, fileUrl("about.html"));
@@ -166,7 +166,7 @@ TEST_F(StartBoard, OnlyWebAndFileAddressesAreTakenFromTheLinksFile) {
     std::ofstream(dir.path() / "data" / "links.ini")
         << "[links]\nupdate=mailto:someone@example.org\ncontact=javascript:alert(1)\n"
            "blog=smb://host/share/page.html\nshop=https://example.org/shop?id=1,2\n";
-    const shell::MakerLinks l = shell::LoadMakerLinks();
+    const ui::MakerLinks l = ui::LoadMakerLinks();
     EXPECT_EQ(l.update, fileUrl("updates.html"));
     EXPECT_EQ(l.contact, fileUrl("contact.html"));
     EXPECT_EQ(l.blog, fileUrl("about.html"));

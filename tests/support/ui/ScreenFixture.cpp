@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "shell/ScreenFlow.h"
 #include "ui/ScreenHost.h"
 
 namespace testing_support {
@@ -19,7 +20,10 @@ void Flush() {
     }
 }
 
-void ScreenFixture::SetUp() { DataFixture::SetUp(); }
+void ScreenFixture::SetUp() {
+    DataFixture::SetUp();
+    shell::RegisterScreens();
+}
 
 void ScreenFixture::TearDown() {
     ui::ScreenHost::instance().closeAllSilently();

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-namespace shell {
+namespace ui {
 
 struct MakerLinks {
     std::string update, contact, blog, shop;
@@ -25,4 +25,4 @@ struct MakerLinks {
 MakerLinks LoadMakerLinks();
 MakerLinks LoadMakerLinks(const std::filesystem::path& programDir);
 
-}  // namespace shell
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "practice/ShwPic.h"
+#include "ui/ShwPic.h"
 
 #include <QByteArray>
 #include <fstream>

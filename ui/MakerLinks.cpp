@@ -1,4 +1,4 @@
-#include "shell/MakerLinks.h"
+#include "ui/MakerLinks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 #include "store/SharedState.h"
 
-namespace shell {
+namespace ui {
 
 namespace {
 
@@ -55,4 +55,4 @@ MakerLinks LoadMakerLinks(const std::filesystem::path& programDir) {
     return l;
 }
 
-}  // namespace shell
+}  // namespace ui
