@@ -228,6 +228,9 @@ const BadHeader kBadHeaders[] = {
     {"BadOrganisation", "题库名称：x\n组织：其他\n", 2, "组织应为“章节”或“试卷”"},
     {"RepeatedKey", "题库名称：x\n题库名称：y\n", 2, "重复"},
     {"NotAKeyValue", "题库名称：x\n[单选] 题\n", 2, "题库开头只能写“键：值”行"},
+    {"YearOfTwoDigits", "题库名称：x\n考试年度：27\n", 2, "考试年度应为四位数的年份"},
+    {"YearInChinese", "题库名称：x\n考试年度：二〇二七\n", 2, "考试年度应为四位数的年份"},
+    {"TableOfTheYear", "题库名称：x\n数据表：info\n", 2, "已被程序自己的表占用"},
 };
 
 class BadHeaderInput : public ::testing::TestWithParam<BadHeader> {};

@@ -85,6 +85,7 @@ private:
         bool inCase = false;
         std::string stem;
         std::vector<std::string> options;
+        std::vector<Loc> optionAt;
         bool hasAnswer = false;
         Loc answerAt;
         std::string answer;

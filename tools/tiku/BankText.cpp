@@ -396,8 +396,8 @@ bool BankAssembler::Option(Loc at, int index, std::string text) {
             Error(at, std::string("选项应按 A、B、C、D、E 的顺序，这里应为 ") + kLetters[expected]);
         return false;
     }
-    if (Trim(text).empty()) Error(at, std::string("选项 ") + kLetters[index] + " 没有内容");
     q.options.push_back(std::move(text));
+    q.optionAt.push_back(at);
     return true;
 }
 
@@ -535,6 +535,9 @@ void BankAssembler::EndQuestion() {
         row.th = 0;
     }
     if (Trim(q.stem).empty()) Error(q.stemAt, "题干为空");
+    // Checked whole: an option's text may go on over the lines after it.
+    for (size_t i = 0; i < q.options.size(); ++i)
+        if (Trim(q.options[i]).empty()) Error(q.optionAt[i], std::string("选项 ") + kLetters[i] + " 没有内容");
     row.tm = q.stem;
     if (q.tx == 3) {
         if (q.options.empty()) {
