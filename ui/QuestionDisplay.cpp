@@ -32,7 +32,6 @@ QuestionDisplay::QuestionDisplay(QWidget* host) : host_(host) {
     // Back to front: the field, the stem over it, the rows, the explanation.
     Label8 = new QLabel(host);
     Label8->setObjectName("Label8");
-    Label8->setFrameShape(QFrame::Box);
     Label2 = textLabel("Label2");
     for (int i = 0; i < 5; ++i) {
         auto* l = new ClickLabel(host);
