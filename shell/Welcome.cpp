@@ -1,5 +1,7 @@
 #include "shell/Welcome.h"
 
+#include "store/ExamYear.h"
+#include "store/MainMdl.h"
 #include "store/SharedState.h"
 #include "ui/Geometry.h"
 #include "ui/Flow.h"
@@ -30,8 +32,9 @@ Welcome::Welcome() : ui::Screen(nullptr) {
     Timer1->setInterval(5000);
     connect(Timer1, &QTimer::timeout, this, &Welcome::Timer1_Timer);
 
-    // Load
-    store::state().ExamYear = "2016";
+    // Load: the exam year the banks of test.dat declare; 2016 when the file
+    // declares none, or is missing or damaged (the screens that open it say so).
+    store::state().ExamYear = store::ReadExamYear(MainMdl::BankFile());
     ui::CentreOnScreen(this);
     Timer1->start();
 }
