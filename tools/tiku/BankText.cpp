@@ -366,7 +366,7 @@ void BankAssembler::BeginQuestion(Loc at, Loc stemAt, int tx, std::string stem, 
         if (!case_->hasPicture && case_->subQuestions == 0)
             Error(case_->at, "案例缺少图片（在“[案例]”后写“图片：pictures/….html”）");
     }
-    q_.emplace();
+    q_ = Pending{};   // not emplace(): clang (the fuzz build) refuses it for a nested struct with member initialisers
     q_->at = at;
     q_->stemAt = stemAt;
     q_->tx = unknownType ? 1 : tx;
@@ -579,7 +579,7 @@ void BankAssembler::BeginCase(Loc at) {
         Error(at, "上一个案例（第 " + std::to_string(case_->at.line) + " 行）还没有以“[案例结束]”结束");
         CloseCaseUnended();
     }
-    case_.emplace();
+    case_ = OpenCase{};
     case_->at = at;
 }
 
