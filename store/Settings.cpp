@@ -86,27 +86,53 @@ SettingsLoad LoadSettings(SharedState& s) {
     return out;
 }
 
-void SaveExamSettings(const SharedState& s) {
-    MainMdl::OpenScoreDb();
-    struct Closer {
-        ~Closer() { MainMdl::CloseScoreDb(); }
-    } closer;
+const char* const kColourColumns[11] = {"TBcolor", "DDcolor", "DCcolor", "YXcolor", "TMcolor", "FMcolor",
+                                       "ColorTz", "ColorXz", "ColorJz", "ColorDz", "ColorSz"};
+
+ScreenColours ColoursOf(const SharedState& s) {
+    return {s.TBcolor, s.DDcolor, s.DCcolor, s.YXcolor, s.TMcolor, s.FMcolor,
+            s.ColorTz, s.ColorXz, s.ColorJz, s.ColorDz, s.ColorSz};
+}
+
+void SetColours(SharedState& s, const ScreenColours& c) {
+    Colour* targets[] = {&s.TBcolor, &s.DDcolor, &s.DCcolor, &s.YXcolor, &s.TMcolor, &s.FMcolor,
+                         &s.ColorTz, &s.ColorXz, &s.ColorJz, &s.ColorDz, &s.ColorSz};
+    for (int i = 0; i < 11; ++i) *targets[i] = c[i];
+}
+
+ScreenColours BlackPalette() {
+    return {0x00FFC0FF, 0x0000FF00, 0x000000FF, 0x00FFFFC0, 0x00FFC0C0, 0x002F2F2F,
+            0x004F4F4F, 0x004F4F4F, 0x00FFFFFF, 0x0000FF00, 0x0080FFFF};
+}
+
+ScreenColours WhitePalette() {
+    const StandardSettings d;
+    return {d.TBcolor, d.DDcolor, d.DCcolor, d.YXcolor, d.TMcolor, d.FMcolor,
+            d.ColorTz, d.ColorXz, d.ColorJz, d.ColorDz, d.ColorSz};
+}
+
+namespace {
+
+// The settings record (second row of regid) of the open ScoreDb.
+std::unique_ptr<RecordSet> OpenSettingsRecord() {
     Db& db = *state().ScoreDb;
     if (!db.HasTable("regid")) throw StoreError("成绩库中缺少设置表 regid");
     auto rs = RecordSet::Open(db, "regid", "order by rowid", CursorKind::Keyset);
     if (rs->RecordCount() < 2) throw StoreError("成绩库中缺少设置记录");
     rs->MoveFirst();
     rs->MoveNext();
+    return rs;
+}
+
+template <class Fill>
+void WriteSettingsRecord(Fill fill) {
+    MainMdl::OpenScoreDb();
+    struct Closer {
+        ~Closer() { MainMdl::CloseScoreDb(); }
+    } closer;
+    auto rs = OpenSettingsRecord();
     try {
-        rs->SetField("Tt", Value(s.ExamMinutes));
-        rs->SetField("Tj", Value(s.HandInMinutes));
-        const char* counts[] = {"MNdaixt", "MNduoxt", "MNpaixt", "MNbudxt", "MNalixt"};
-        const char* points[] = {"DFdaixt", "DFduoxt", "DFpaixt", "DFbudxt", "DFalixt"};
-        for (int t = 1; t <= 5; ++t) {
-            rs->SetField(counts[t - 1], Value(s.TypeCounts[t]));
-            rs->SetField(points[t - 1], Value(static_cast<double>(s.TypePoints[t])));
-        }
-        rs->SetField("QF", Value(static_cast<double>(s.JudgeDeduction)));
+        fill(*rs);
         rs->Update();
     } catch (...) {
         try {
@@ -116,6 +142,28 @@ void SaveExamSettings(const SharedState& s) {
         throw;
     }
     rs->Close();
+}
+
+}  // namespace
+
+void SaveColours(const ScreenColours& c) {
+    WriteSettingsRecord([&c](RecordSet& rs) {
+        for (int i = 0; i < 11; ++i) rs.SetField(kColourColumns[i], Value(static_cast<std::int64_t>(c[i])));
+    });
+}
+
+void SaveExamSettings(const SharedState& s) {
+    WriteSettingsRecord([&s](RecordSet& rs) {
+        rs.SetField("Tt", Value(s.ExamMinutes));
+        rs.SetField("Tj", Value(s.HandInMinutes));
+        const char* counts[] = {"MNdaixt", "MNduoxt", "MNpaixt", "MNbudxt", "MNalixt"};
+        const char* points[] = {"DFdaixt", "DFduoxt", "DFpaixt", "DFbudxt", "DFalixt"};
+        for (int t = 1; t <= 5; ++t) {
+            rs.SetField(counts[t - 1], Value(s.TypeCounts[t]));
+            rs.SetField(points[t - 1], Value(static_cast<double>(s.TypePoints[t])));
+        }
+        rs.SetField("QF", Value(static_cast<double>(s.JudgeDeduction)));
+    });
 }
 
 void ApplySubjectDefaults(SharedState& s, const std::string& subjectCode) {

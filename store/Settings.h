@@ -25,6 +25,21 @@ SettingsLoad LoadSettings(SharedState& s);
 // cannot be written (nothing is changed then).
 void SaveExamSettings(const SharedState& s);
 
+// The eleven screen colours, in the order of their settings columns:
+// TBcolor, DDcolor, DCcolor, YXcolor, TMcolor, FMcolor, ColorTz, ColorXz,
+// ColorJz, ColorDz, ColorSz.
+using ScreenColours = std::array<Colour, 11>;
+extern const char* const kColourColumns[11];
+ScreenColours ColoursOf(const SharedState& s);
+void SetColours(SharedState& s, const ScreenColours& c);
+// The two built-in palettes: "默认1黑底" and "默认2白底".
+ScreenColours BlackPalette();
+ScreenColours WhitePalette();
+// Writes the colours into the settings record in one update. Opens and
+// closes ScoreDb. Throws StoreError when the record cannot be written
+// (nothing is changed then).
+void SaveColours(const ScreenColours& c);
+
 // Values a fresh settings record holds (and the fallback of a bad column):
 // 120 minutes, 0 before hand-in, counts 24/15/10/0/12, points 1.5/2/1/2/2,
 // deduction 0.5, and the "默认2白底" colours.

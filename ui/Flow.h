@@ -25,6 +25,7 @@ enum class ScreenName {
     AnswerCard,      // Form4
     QuestionEditor,  // FormUp
     Colours,         // Form2
+    ScoreCharts,     // ScoreCharts (over ScoreHistory)
 };
 
 // A screen that shows the current row of the run (RunRecords).
@@ -32,6 +33,8 @@ class QuestionScreen {
 public:
     virtual ~QuestionScreen() = default;
     virtual void ShowQuestion() = 0;
+    // Paints the screen with the shared colours (after the colour screen).
+    virtual void ApplyScreenColours() {}
 };
 
 namespace flow {
