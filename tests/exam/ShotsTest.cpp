@@ -13,6 +13,10 @@
 #include "pickers/Selfzcs.h"
 #include "pickers/Selmnsj.h"
 #include "practice/Formlxty.h"
+#include "runs/OPTklx.h"
+#include "runs/Picking.h"
+#include "shell/Form2.h"
+#include "shell/FormUp.h"
 #include "store/MainMdl.h"
 #include "store/Settings.h"
 #include "tests/support/ui/ScreenFixture.h"
@@ -79,6 +83,30 @@ TEST_F(ExamShots, NoticeAndSettings) {
     p->Command3_Click();
     save(ui::flow::Find(ui::ScreenName::ExamNotice), "fmksxz");
     save(ui::flow::Show(ui::ScreenName::ExamSettings), "fmksst");
+}
+
+TEST_F(ExamShots, EditorAndColours) {
+    choose("jj", "jjzj", "经济法基础章节练习");
+    auto& s = store::state();
+    MainMdl::OpenBankDb();
+    s.ChapterFilter = " and zh= 4";
+    Picking::RecountAvailable();
+    s.TypeCounts = {0, s.AvailableCounts[1], 0, 0, 0, 0};
+    s.RunSize = s.TypeCounts[1];
+    ASSERT_TRUE(OPTklx::StartPracticeRun().ok);
+    auto* f = static_cast<Formlxty*>(ui::flow::OpenRun(ui::ScreenName::PlainPractice));
+    ASSERT_NE(f, nullptr);
+    f->Label9_Click();
+    save(host.find<FormUp>(), "formup");
+    host.find<FormUp>()->Command9_Click();
+    testing_support::Flush();
+    f->Label13_Click();
+    save(host.find<Form2>(), "form2");
+    host.find<Form2>()->Command1_Click();
+    save(host.find<Form2>(), "form2_black");
+    host.find<Form2>()->Command2_Click();
+    host.find<Form2>()->Command3_Click();
+    save(f, "formlxty_black");
 }
 
 }  // namespace
