@@ -6,6 +6,7 @@
 #include "store/MainMdl.h"
 #include "store/Ports.h"
 #include "store/SharedState.h"
+#include "ui/Flow.h"
 #include "ui/Geometry.h"
 
 namespace {
@@ -60,21 +61,25 @@ Form1::Form1() : ui::Screen(nullptr) {
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    ui::PlaceTwips(Label1, 150, 6360, 6600, 615);
+    ui::PlaceTwips(Label1, 150, 6360, 5280, 615);
     Label1->setFont(ui::SongFont(18, true));
     Label1->setAlignment(Qt::AlignCenter);
     ui::SetForeColour(Label1, 0x00C00000);
     ui::MakeTransparent(Label1);
 
+    Command3 = new QPushButton(QStringLiteral("成绩图表"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    ui::PlaceTwips(Command3, 5580, 6420, 1455, 495);
     Command1 = new QPushButton(QStringLiteral("刷新"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     ui::PlaceTwips(Command1, 7320, 6420, 1455, 495);
     Command2 = new QPushButton(QStringLiteral("退出"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     ui::PlaceTwips(Command2, 9060, 6420, 1455, 495);
-    for (QPushButton* b : {Command1, Command2}) b->setFont(ui::SongFont(10.5));
+    for (QPushButton* b : {Command3, Command1, Command2}) b->setFont(ui::SongFont(10.5));
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
 
     // Load
     if (!loadList()) {
@@ -139,4 +144,13 @@ bool Form1::loadList() {
 
 void Form1::Command1_Click() { loadList(); }
 
-void Form1::Command2_Click() { ui::ScreenHost::instance().close<Form1>(); }
+void Form1::Command2_Click() {
+    ui::flow::Close(ui::ScreenName::ScoreCharts);
+    ui::ScreenHost::instance().close<Form1>();
+}
+
+// The charts read the files afresh each time they open.
+void Form1::Command3_Click() {
+    ui::flow::Close(ui::ScreenName::ScoreCharts);
+    ui::flow::Show(ui::ScreenName::ScoreCharts);
+}

@@ -6,7 +6,7 @@
 //                 │  ^             ^   │             ^        │        │           │        (end of run: BankChoice)
 //                 │  │             └───┘             │        │        │           ├──> TestScreen (章节测试)
 //                 v  │                               │        │        │           └──> ExamNotice <──> ExamSettings
-//            ScoreHistory (on top)                   │        │        │                   │
+//            ScoreHistory (on top) ──> ScoreCharts    │        │        │                   │
 //                    │                               │        │        └── back ───────────┤
 //                    │                               │        └──> PaperPicker ──┬──> PlainPractice / CasePractice (练习模式)
 //                    │                               └──────────────── back ─────┘──> TestScreen (全真模式)
@@ -35,6 +35,7 @@
 #include "practice/Formlxty.h"
 #include "shell/Form1.h"
 #include "shell/Mainbd.h"
+#include "shell/ScoreCharts.h"
 #include "shell/Welcome.h"
 #include "ui/Flow.h"
 #include "ui/ScreenHost.h"
@@ -72,6 +73,7 @@ void RegisterScreens() {
     Register(N::ExamSettings, Screen<FmKsst>());
     Register(N::TestScreen, Screen<Formcsdt>());
     Register(N::AnswerCard, Screen<Form4>());
+    Register(N::ScoreCharts, Screen<ScoreCharts>());
 }
 
 }  // namespace shell
