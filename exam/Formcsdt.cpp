@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "exam/QuestionPanel.h"
+#include "runs/PanelStates.h"
 #include "runs/Scoring.h"
 #include "runs/ShownQuestion.h"
 #include "store/MainMdl.h"
@@ -109,6 +111,13 @@ void Formcsdt::buildControls() {
     place(Label5, 8280, 2280, 2175, 375);
     Check4 = check("Check4", "标记本题", kSmallPoints);
     place(Check4, 11280, 2280, 1215, 255, Keep::NotHeight);
+    // The panel of question numbers (T), over the question while it is open.
+    Command7 = new QPushButton(QStringLiteral("题号(T)"), this);
+    Command7->setObjectName("Command7");
+    Command7->setFont(ui::SongFont(kSmallPoints));
+    Command7->setToolTip(QStringLiteral("题号面板：看哪些题已答、未答、已标记，点题号转到该题（键盘 T）"));
+    ui::StyleButton(Command7, kButtonColour);
+    place(Command7, 6600, 2235, 1275, 390);
 
     display_ = std::make_unique<ui::QuestionDisplay>(this);
     Label8 = display_->Label8;
@@ -160,6 +169,8 @@ void Formcsdt::buildControls() {
     place(Image1, 11640, 7560, 720, 600);
     Image1->setPixmap(ui::pictures::Calculator(Image1->size()));
     place(Label4, 135, 8280, 12375, 1935);
+    Panel1 = new QuestionPanel(this);
+    place(Panel1, 120, 2640, 12255, 4860);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -184,6 +195,11 @@ void Formcsdt::buildControls() {
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Panel1, &QuestionPanel::chosen, this, [this](int p) { PanelJump(p); });
+    connect(Panel1, &QuestionPanel::closed, this, [this] {
+        if (isVisible()) Command7->setFocus();
+    });
     connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
@@ -240,6 +256,7 @@ void Formcsdt::display(bool withPicture) {
         s.CurrentPos = static_cast<store::Count>(q.position);
         if (static_cast<size_t>(q.position) < s.AnswerSheet.size()) display_->Choose(s.AnswerSheet[q.position]);
         if (Check3->isChecked()) showAnswers();
+        if (Panel1->isVisible()) refreshPanel();
     } catch (const std::exception& e) {
         ui::Warn("本题无法显示：", e);
     }
@@ -291,6 +308,7 @@ void Formcsdt::Check4_Click() {
     try {
         rs->SetField("bz", store::Value(on));
         rs->Update();
+        if (Panel1->isVisible()) refreshPanel();
         return;
     } catch (const std::exception& e) {
         try {
@@ -310,6 +328,45 @@ void Formcsdt::Check3_Click() {
         RedisplayTestQuestion();
     else
         Label4->clear();
+    if (Panel1->isVisible()) refreshPanel();
+}
+
+// ---------------------------------------------------------------- panel of question numbers
+
+void Formcsdt::Command7_Click() {
+    if (Panel1->isVisible()) {
+        Panel1->Close();
+        return;
+    }
+    if (!onQuestion()) return;
+    Timer2->stop();
+    RecordShownAnswer();   // the question on screen counts as it stands
+    refreshPanel();
+    Panel1->Open();
+}
+
+void Formcsdt::refreshPanel() {
+    auto& s = store::state();
+    std::vector<runs::RunRowFacts> rows;
+    try {
+        rows = runs::ReadRunRows();
+    } catch (const std::exception& e) {
+        ui::Warn("题号面板无法读取本次的试题：", e);
+    }
+    std::vector<int> types(rows.size());
+    for (size_t p = 0; p < rows.size(); ++p) types[p] = rows[p].tx;
+    const bool judged = s.HandedIn && Check3->isVisible() && Check3->isChecked();
+    Panel1->SetCells(runs::PanelCells(s.QuestionCount, s.AnswerSheet, s.AnswerKey, runs::MarksOf(rows), s.HandedIn,
+                                      judged),
+                     std::move(types), s.CurrentPos);
+}
+
+void Formcsdt::PanelJump(int position) {
+    auto* rs = store::state().RunRecords.get();
+    if (!rs || position < 1 || position > rs->RecordCount()) return;
+    Panel1->Close();
+    go([position](store::RecordSet& r) { r.MoveTo(position); }, "无法转到这道题：");
+    Command2->setFocus();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -366,6 +423,7 @@ void Formcsdt::Timer1_Timer() {
 }
 
 void Formcsdt::Command3_Click() {
+    Panel1->Close();
     Check3->setVisible(true);
     Timer2->stop();
     closingAllowed_ = true;
@@ -467,6 +525,9 @@ bool Formcsdt::handleKey(QKeyEvent* e) {
     case Qt::Key_End:
         Command5_Click();
         return true;
+    case Qt::Key_T:
+        Command7_Click();
+        return true;
     default:
         return false;
     }
@@ -476,7 +537,7 @@ bool Formcsdt::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         // The text-size box and the picture pane keep their keys.
         for (QObject* p = o; p; p = p->parent())
-            if (p == Combo3 || p == WebBrowser1) return ui::Screen::eventFilter(o, e);
+            if (p == Combo3 || p == WebBrowser1 || p == Panel1) return ui::Screen::eventFilter(o, e);
         if (handleKey(static_cast<QKeyEvent*>(e))) return true;
     }
     return ui::Screen::eventFilter(o, e);

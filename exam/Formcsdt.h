@@ -27,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QKeyEvent;
+class QuestionPanel;
 
 namespace ui {
 class PicturePane;
@@ -59,6 +60,10 @@ public:
     void Check6_Click();          // 文字加粗
     void Combo3_Click(int index); // text size chosen from the list
     void Image1_Click();          // calculator
+    void Command7_Click();        // 题号: opens (or closes) the panel of question numbers
+    // A number chosen on the panel: the answer on screen recorded, that
+    // question shown (as the navigation buttons do), the panel closed.
+    void PanelJump(int position);
 
     const runs::ExamClock& clock() const { return clock_; }
     const runs::ExamRun& run() const { return run_; }
@@ -87,6 +92,8 @@ public:
     QLabel* Label4 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    QPushButton* Command7 = nullptr;   // 题号(T)
+    QuestionPanel* Panel1 = nullptr;
 
 protected:
     bool unload() override;
@@ -107,6 +114,8 @@ private:
     void go(Move move, const char* what);
     bool onQuestion() const;
     void handIn();
+    // The panel's numbers from the answer sheet, the run's marks and types.
+    void refreshPanel();
     bool handleKey(QKeyEvent* e);
 
     ui::ProportionalLayout layout_;
