@@ -34,6 +34,8 @@
 #include "practice/Formlxdt.h"
 #include "practice/Formlxty.h"
 #include "shell/Form1.h"
+#include "shell/Form2.h"
+#include "shell/FormUp.h"
 #include "shell/Mainbd.h"
 #include "shell/ScoreCharts.h"
 #include "shell/Welcome.h"
@@ -74,6 +76,8 @@ void RegisterScreens() {
     Register(N::TestScreen, Screen<Formcsdt>());
     Register(N::AnswerCard, Screen<Form4>());
     Register(N::ScoreCharts, Screen<ScoreCharts>());
+    Register(N::QuestionEditor, Screen<FormUp>());
+    Register(N::Colours, Screen<Form2>());
 }
 
 }  // namespace shell
