@@ -226,7 +226,10 @@ void ExpectWave(const fs::path& p, double seconds) {
                static_cast<std::uint32_t>(static_cast<unsigned char>(w[at + 2])) << 16 |
                static_cast<std::uint32_t>(static_cast<unsigned char>(w[at + 3])) << 24;
     };
-    auto u16 = [&](size_t at) { return u32(at) & 0xFFFF; };
+    auto u16 = [&](size_t at) {   // two bytes only: the last sample ends the file
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(w[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(w[at + 1])) << 8;
+    };
     EXPECT_EQ(w.substr(0, 4), "RIFF");
     EXPECT_EQ(u32(4), w.size() - 8);
     EXPECT_EQ(w.substr(8, 4), "WAVE");
