@@ -2,6 +2,7 @@
 
 #include "store/SharedState.h"
 #include "store/Db.h"
+#include "store/OPTkcs.h"
 #include "store/TextCodec.h"
 
 namespace runs {
@@ -21,12 +22,14 @@ ShownQuestion CurrentQuestion() {
     auto& rs = Rows();
     ShownQuestion q;
     q.position = rs.AbsolutePosition();
+    // A run opened by ids reads each row when it is shown: its key too.
+    OPTkcs::StoreAnswerKey();
     q.tx = static_cast<int>(rs.Field("tx").toInt());
     q.id = rs.Field("id").toInt();
     q.answered = rs.Field("selnum").toInt() - 1;
     q.right = rs.Field("rightnum").toInt() - 1;
     q.marked = rs.Field("bz").toBool();
-    q.stem = MyFnMdl::UnscrambleText(rs.Field("tm").toText(), s.TextAlphabet);
+    q.stem = MyFnMdl::UnscrambleReadable(rs.Field("tm").toText(), s.TextAlphabet);
     static const char* columns[] = {"a", "b", "c", "d", "e"};
     for (int i = 0; i < 5; ++i) {
         const store::Value& v = rs.Field(columns[i]);
@@ -53,7 +56,7 @@ std::string ShortExplanation() {
     auto& s = store::state();
     const store::Value& jx = Rows().Field("jx");
     std::string text = MyFnMdl::CorrectAnswerText();
-    if (!jx.isNull() && !jx.toText().empty()) text += MyFnMdl::UnscrambleText(jx.toText(), s.TextAlphabet);
+    if (!jx.isNull() && !jx.toText().empty()) text += MyFnMdl::UnscrambleReadable(jx.toText(), s.TextAlphabet);
     return text;
 }
 

@@ -16,10 +16,11 @@ struct ShownQuestion {
     std::int64_t answered = 0;           // selnum - 1 (stored one higher)
     std::int64_t right = 0;              // rightnum - 1
     bool marked = false;                 // bz
-    std::string stem;                    // tm unscrambled with TextAlphabet
+    std::string stem;                    // tm unscrambled with TextAlphabet (U+FFFD where unreadable)
     std::array<std::string, 5> options;  // a..e as stored; e "" when Null
 };
 
+// Also stores the row's answer code in AnswerKey at its position.
 ShownQuestion CurrentQuestion();
 
 // "单项选择", "多项选择", "判断题", "不定选择" (types 4, 5 and any other value).

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -13,7 +15,12 @@ namespace codec {
 
 namespace {
 
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out) {
+// Converts in from one encoding to another. A strict conversion fails on the
+// first byte that is not a character (out is then empty); a lenient one
+// writes U+FFFD for each such byte (and for an unfinished character at the
+// end) and goes on with the next byte. Only a lenient conversion into UTF-8
+// is asked for.
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out, bool lenient = false) {
     out.clear();
     if (in.empty()) return true;
     iconv_t cd = iconv_open(to, from);
@@ -24,24 +31,38 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
     size_t srcLeft = in.size();
     char* dst = result.data();
     size_t dstLeft = result.size();
+    auto grow = [&](size_t atLeast) {
+        const size_t used = static_cast<size_t>(dst - result.data());
+        result.resize(std::max(result.size() * 2, used + atLeast));
+        dst = result.data() + used;
+        dstLeft = result.size() - used;
+    };
     bool ok = true;
     while (srcLeft > 0) {
         size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) {
-                size_t used = static_cast<size_t>(dst - result.data());
-                result.resize(result.size() * 2);
-                dst = result.data() + used;
-                dstLeft = result.size() - used;
-                continue;
-            }
+        if (r != static_cast<size_t>(-1)) continue;
+        if (errno == E2BIG) {
+            grow(16);
+            continue;
+        }
+        if (!lenient) {
             ok = false;   // invalid or incomplete sequence
             break;
         }
+        // EILSEQ: one byte that starts no character; EINVAL: a character
+        // cut short by the end of the text.
+        if (dstLeft < kReplacementCharacter.size()) grow(kReplacementCharacter.size());
+        std::memcpy(dst, kReplacementCharacter.data(), kReplacementCharacter.size());
+        dst += kReplacementCharacter.size();
+        dstLeft -= kReplacementCharacter.size();
+        if (errno == EINVAL) break;
+        ++src;
+        --srcLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);   // back to the initial state
     }
     if (ok) {
         // Flush any shift state.
-        if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) ok = false;
+        if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1) && !lenient) ok = false;
     }
     iconv_close(cd);
     if (!ok) return false;
@@ -50,14 +71,10 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
     return true;
 }
 
-}  // namespace
-
-bool ToCodePage(std::string_view utf8, std::string& out) { return Convert("GB18030", "UTF-8", utf8, out); }
-bool FromCodePage(std::string_view bytes, std::string& out) {
-    // Code page 936 has one single byte GB18030 lacks: 0x80, the euro sign,
-    // which GB18030 writes A2 E3. Rewrite it where a character starts (0x80
-    // is also a valid second byte of a two-byte character).
-    if (bytes.find('\x80') == std::string_view::npos) return Convert("UTF-8", "GB18030", bytes, out);
+// Code page 936 has one single byte GB18030 lacks: 0x80, the euro sign,
+// which GB18030 writes A2 E3. Rewrites it where a character starts (0x80 is
+// also a valid second byte of a two-byte character).
+std::string WithEuroSigns(std::string_view bytes) {
     std::string fixed;
     fixed.reserve(bytes.size() + 8);
     for (size_t i = 0; i < bytes.size();) {
@@ -72,10 +89,27 @@ bool FromCodePage(std::string_view bytes, std::string& out) {
             const auto next = static_cast<unsigned char>(bytes[i + 1]);
             len = (next >= 0x30 && next <= 0x39) ? 4 : 2;   // four-byte form: digit second
         }
-        fixed.append(bytes.substr(i, len));
+        fixed.append(bytes.substr(i, std::min(len, bytes.size() - i)));
         i += len;
     }
-    return Convert("UTF-8", "GB18030", fixed, out);
+    return fixed;
+}
+
+}  // namespace
+
+bool ToCodePage(std::string_view utf8, std::string& out) { return Convert("GB18030", "UTF-8", utf8, out); }
+bool FromCodePage(std::string_view bytes, std::string& out) {
+    if (bytes.find('\x80') == std::string_view::npos) return Convert("UTF-8", "GB18030", bytes, out);
+    return Convert("UTF-8", "GB18030", WithEuroSigns(bytes), out);
+}
+
+std::string ReadCodePage(std::string_view bytes) {
+    std::string out;
+    if (bytes.find('\x80') == std::string_view::npos)
+        Convert("UTF-8", "GB18030", bytes, out, true);
+    else
+        Convert("UTF-8", "GB18030", WithEuroSigns(bytes), out, true);
+    return out;
 }
 
 }  // namespace codec
@@ -106,23 +140,55 @@ std::string BuildTextAlphabet() {
     return a;
 }
 
+namespace {
+
+// Walks the scrambled text two characters at a time. Each pair gives one byte
+// of the code page text to byte(b); a pair that gives no byte (a character
+// outside the alphabet, a value above 255) calls gap() instead. A character
+// standing alone at the end counts its missing partner as index 0.
+template <class Byte, class Gap>
+void WalkScrambled(std::string_view scrambled, std::string_view alphabet, Byte byte, Gap gap) {
+    const int L = static_cast<int>(alphabet.size());
+    for (size_t j = 0; j < scrambled.size(); j += 2) {
+        const int a = IndexOf(alphabet, scrambled[j]);
+        const int b = j + 1 < scrambled.size() ? IndexOf(alphabet, scrambled[j + 1]) : 0;
+        const int hi = b / 12, k = b % 12;
+        const int v = a + hi * L;
+        if (a < 0 || b < 0 || v > 255) {
+            gap();
+            continue;
+        }
+        byte(static_cast<char>(static_cast<unsigned char>(v ^ k)));
+    }
+}
+
+}  // namespace
+
 std::string UnscrambleText(std::string_view scrambled, std::string_view alphabet) {
     if (scrambled.empty() || alphabet.empty()) return {};
-    const int L = static_cast<int>(alphabet.size());
     std::string bytes;
     bytes.reserve(scrambled.size() / 2 + 1);
-    for (size_t j = 0; j < scrambled.size(); j += 2) {
-        int a = IndexOf(alphabet, scrambled[j]);
-        int b = 0;
-        if (j + 1 < scrambled.size()) b = IndexOf(alphabet, scrambled[j + 1]);
-        if (a < 0 || b < 0) return {};
-        int hi = b / 12, k = b % 12;
-        int v = a + hi * L;
-        if (v < 0 || v > 255) return {};
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(v ^ k)));
-    }
+    bool whole = true;
+    WalkScrambled(scrambled, alphabet, [&](char c) { bytes.push_back(c); }, [&] { whole = false; });
     std::string out;
-    if (!codec::FromCodePage(bytes, out)) return {};
+    if (!whole || !codec::FromCodePage(bytes, out)) return {};
+    return out;
+}
+
+std::string UnscrambleReadable(std::string_view scrambled, std::string_view alphabet) {
+    if (scrambled.empty() || alphabet.empty()) return {};
+    std::string out, bytes;
+    bytes.reserve(scrambled.size() / 2 + 1);
+    // The bytes between two gaps are read on their own, so that a gap never
+    // joins the bytes around it into a character that was not there.
+    WalkScrambled(
+        scrambled, alphabet, [&](char c) { bytes.push_back(c); },
+        [&] {
+            out += codec::ReadCodePage(bytes);
+            out += codec::kReplacementCharacter;
+            bytes.clear();
+        });
+    out += codec::ReadCodePage(bytes);
     return out;
 }
 

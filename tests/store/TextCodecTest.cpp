@@ -82,6 +82,43 @@ TEST(Unscramble, LoneLastCharacterIsTheByteOfItsIndex) {
     EXPECT_EQ(UnscrambleText(pair + lone, kAlphabet), "O2");
 }
 
+// What the screens show of a damaged stored text: everything readable, and
+// U+FFFD where a pair of characters or a code page byte cannot be read.
+TEST(UnscrambleReadable, KeepsWhatCanBeReadAndMarksTheRest) {
+    const std::string r = "\xEF\xBF\xBD";
+    auto scrambled = [](const std::string& text) { return ScrambleText(text, kAlphabet); };
+    const std::string outsidePair = "#A";                                   // not in the alphabet
+    const std::string aboveByte{kAlphabet[61], kAlphabet[60]};              // a value above 255
+    const std::string loneLead{kAlphabet[0x81 - 124], kAlphabet[24]};       // lead byte 0x81 alone
+    struct Case { std::string stored, shown; } cases[] = {
+        {scrambled("资产负债表"), "资产负债表"},
+        {scrambled("资产") + outsidePair + scrambled("负债"), "资产" + r + "负债"},
+        {scrambled("收入") + aboveByte + scrambled("费用"), "收入" + r + "费用"},
+        {scrambled("利润") + loneLead + scrambled(" A"), "利润" + r + " A"},   // 0x81 0x20 is no character
+        {scrambled("税") + loneLead, "税" + r},                             // cut short at the end
+        {outsidePair, r},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnscrambleReadable(c.stored, kAlphabet), c.shown) << c.shown;
+        // The strict reading (tiku's checks) still refuses every damaged text.
+        if (c.shown.find(r) != std::string::npos) EXPECT_EQ(UnscrambleText(c.stored, kAlphabet), "");
+    }
+}
+
+TEST(CodePage, ReadCodePageReplacesOnlyTheBadBytes) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case { std::string bytes, text; } cases[] = {
+        {"\xD7\xCA\xB2\xFA", "资产"},
+        {"\xD7\xCA\xFF\xB2\xFA", "资" + r + "产"},
+        {"\x81\x20x", r + " x"},
+        {"100\x80", "100€"},
+        {"\xD7", r},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codec::ReadCodePage(c.bytes), c.text) << c.text;
+}
+
 TEST(CorrectAnswerText, NamesTheLettersOfTheKey) {
     struct Case { const char* key; const char* letters; } cases[] = {
         {"134", "ACD"}, {"2", "B"}, {"12345", "ABCDE"}, {"", ""}, {"2x5", "BE"},
