@@ -1,7 +1,6 @@
 #include "runs/FirstAnswers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "runs/Scoring.h"
@@ -48,10 +47,9 @@ void WriteFirstAnswer(bool right) {
 }
 
 int FirstCorrectRate() {
-    auto& s = store::state();
-    if (s.FirstAnswerCount <= 0) return 0;
-    return static_cast<int>(
-        std::trunc(static_cast<double>(s.FirstRightCount) / static_cast<double>(s.FirstAnswerCount) * 100.0));
+    const auto& s = store::state();
+    // The score's rule: whole numbers, so that 29 of 100 is 29.
+    return MyFnMdl::WholePercent(s.FirstRightCount, s.FirstAnswerCount);
 }
 
 }  // namespace runs

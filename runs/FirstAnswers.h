@@ -37,7 +37,8 @@ private:
 void WriteFirstAnswer(bool right);
 
 // The first-correct rate shown on the practice screens: whole percent of
-// FirstRightCount over FirstAnswerCount, rounded down; 0 before any answer.
+// FirstRightCount over FirstAnswerCount, rounded down by MyFnMdl::WholePercent
+// (the score's rule: 29 of 100 is 29); 0 before any answer.
 int FirstCorrectRate();
 
 }  // namespace runs

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runs/FirstAnswers.h"
 #include "runs/Scoring.h"
 #include "runs/TestRuns.h"
 #include "tests/runs/RunsSupport.h"
@@ -52,6 +53,21 @@ TEST_F(ScoreTest, PercentCorrectIsTheWholePercentRoundedDown) {
 TEST(WholePercent, HandlesAnEmptyRun) {
     EXPECT_EQ(MyFnMdl::WholePercent(0, 0), 0);
     EXPECT_EQ(MyFnMdl::WholePercent(3, 3), 100);
+}
+
+// The practice screens' first-correct rate follows the score's rule: the
+// counts where a division of binary fractions would lose a point (29 / 100 *
+// 100 is 28.999...) give the same whole number as the score.
+TEST_F(ScoreTest, FirstCorrectRateIsTheScoresWholePercent) {
+    struct Case { int right, answered, percent; };
+    const Case cases[] = {{29, 100, 29}, {57, 100, 57}, {2, 3, 66}, {3, 3, 100}, {0, 4, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        auto& s = state();
+        s.FirstRightCount = static_cast<store::Count>(c.right);
+        s.FirstAnswerCount = static_cast<store::Count>(c.answered);
+        EXPECT_EQ(runs::FirstCorrectRate(), c.percent) << c.right << " of " << c.answered;
+        EXPECT_EQ(runs::FirstCorrectRate(), MyFnMdl::WholePercent(c.right, c.answered));
+    }
 }
 
 // The exam composition 24/15/10/0/12 with points 1.5/2/1/2/2.
