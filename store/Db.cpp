@@ -9,20 +9,43 @@ namespace store {
 
 namespace {
 
+// A Chinese reason for the learner, with SQLite's own English words kept in
+// brackets for a report ("文件已损坏（database disk image is malformed）").
+const char* ChineseReason(int code) {
+    switch (code & 0xff) {
+    case SQLITE_ERROR: return "数据文件的内容与程序不符或操作有误";
+    case SQLITE_INTERNAL: return "数据库内部出错";
+    case SQLITE_PERM: return "没有访问文件的权限";
+    case SQLITE_ABORT: return "操作被中止";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "文件正被其他程序占用";
+    case SQLITE_NOMEM: return "内存不足";
+    case SQLITE_READONLY: return "文件只读，无法写入";
+    case SQLITE_INTERRUPT: return "操作被中断";
+    case SQLITE_IOERR: return "读写文件出错";
+    case SQLITE_CORRUPT: return "文件已损坏";
+    case SQLITE_NOTFOUND: return "找不到所需的数据";
+    case SQLITE_FULL: return "磁盘已满";
+    case SQLITE_CANTOPEN: return "文件不存在或无法访问";
+    case SQLITE_PROTOCOL: return "文件加锁出错";
+    case SQLITE_SCHEMA: return "数据表的结构已改变";
+    case SQLITE_TOOBIG: return "数据太大";
+    case SQLITE_CONSTRAINT: return "数据不符合数据表的约束";
+    case SQLITE_MISMATCH: return "数据类型不符";
+    case SQLITE_MISUSE: return "程序使用数据库的方式有误";
+    case SQLITE_NOLFS: return "系统不支持大文件";
+    case SQLITE_AUTH: return "没有操作的授权";
+    case SQLITE_RANGE: return "参数序号超出范围";
+    case SQLITE_NOTADB: return "文件已损坏或不是数据文件";
+    default: return "数据库出错";
+    }
+}
+
 std::string Reason(int code, sqlite3* db) {
     std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    switch (code & 0xff) {
-    case SQLITE_CANTOPEN: return "文件不存在或无法访问（" + detail + "）";
-    case SQLITE_NOTADB: return "文件已损坏或不是数据文件（" + detail + "）";
-    case SQLITE_CORRUPT: return "文件已损坏（" + detail + "）";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "文件正被其他程序占用（" + detail + "）";
-    case SQLITE_READONLY: return "文件只读，无法写入（" + detail + "）";
-    case SQLITE_FULL: return "磁盘已满（" + detail + "）";
-    case SQLITE_IOERR: return "读写文件出错（" + detail + "）";
-    case SQLITE_PERM: return "没有访问文件的权限（" + detail + "）";
-    default: return detail;
-    }
+    std::string reason = ChineseReason(code);
+    if (!detail.empty()) reason += "（" + detail + "）";
+    return reason;
 }
 
 [[noreturn]] void Fail(const std::string& what, int code, sqlite3* db) {
@@ -109,6 +132,13 @@ Stmt Db::Prepare(std::string_view sql) { return Stmt(*this, sql); }
 
 std::int64_t Db::Changes() const { return sqlite3_changes64(db_); }
 
+std::int64_t Db::Generation() {
+    // This connection's own writes, and data_version for other connections'
+    // commits (it does not move for this connection's own).
+    const std::int64_t version = Scalar("pragma data_version").toInt();
+    return sqlite3_total_changes64(db_) * 4294967296LL + version;
+}
+
 bool Db::HasTable(std::string_view name) const {
     auto* self = const_cast<Db*>(this);
     Stmt st(*self, "select name from sqlite_master where type='table'");
@@ -136,19 +166,23 @@ std::vector<std::string> Db::Columns(std::string_view table) const {
     return cols;
 }
 
-Db::Transaction::Transaction(Db& db) : db_(db) { db_.Exec("begin immediate"); }
+Db::Transaction::Transaction(Db& db) : db_(db) {
+    // Inside a transaction the caller holds, this one is a savepoint of it.
+    nested_ = sqlite3_get_autocommit(db_.handle()) == 0;
+    db_.Exec(nested_ ? "savepoint kj_nested" : "begin immediate");
+}
 
 Db::Transaction::~Transaction() {
     if (!done_) {
         try {
-            db_.Exec("rollback");
+            db_.Exec(nested_ ? "rollback to kj_nested; release kj_nested" : "rollback");
         } catch (...) {
         }
     }
 }
 
 void Db::Transaction::Commit() {
-    db_.Exec("commit");
+    db_.Exec(nested_ ? "release kj_nested" : "commit");
     done_ = true;
 }
 

@@ -17,7 +17,9 @@ struct sqlite3_stmt;
 namespace store {
 
 // Every database fault surfaces as a StoreError whose what() is a short
-// Chinese sentence fit for a message box, followed by SQLite's own reason.
+// Chinese sentence fit for a message box: what failed, a Chinese reason, and
+// SQLite's own English reason in brackets for a report
+// ("数据操作失败：文件已损坏（database disk image is malformed）").
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -51,6 +53,9 @@ public:
     Value Scalar(std::string_view sql, const std::vector<Value>& params = {});
     Stmt Prepare(std::string_view sql);
     std::int64_t Changes() const;
+    // A number that changes whenever the file is written, through this
+    // connection or committed by another one.
+    std::int64_t Generation();
 
     // Table names compare without case, as SQLite does.
     bool HasTable(std::string_view name) const;
@@ -58,7 +63,9 @@ public:
     std::string CheckedTable(std::string_view name) const;
     std::vector<std::string> Columns(std::string_view table) const;
 
-    // All-or-nothing work: commits on Commit(), rolls back when destroyed without it.
+    // All-or-nothing work: commits on Commit(), rolls back when destroyed
+    // without it. Within a transaction the caller already holds it is a
+    // savepoint: all or nothing inside the outer one.
     class Transaction {
     public:
         explicit Transaction(Db& db);
@@ -67,6 +74,7 @@ public:
     private:
         Db& db_;
         bool done_ = false;
+        bool nested_ = false;
     };
 
 private:
