@@ -19,30 +19,71 @@ std::unique_ptr<RecordSet> RecordSet::Open(Db& db, std::string_view table, std::
     Stmt st(db, sql);
     const int n = st.ColumnCount() - 1;
     for (int i = 0; i < n; ++i) rs->names_.push_back(st.ColumnName(i + 1));
-    const bool canDefer = n <= 64;
     const std::int64_t gen = rs->generation();
     while (st.Step()) {
         rs->rowids_.push_back(st.Column(0).toInt());
+        // Every value, long texts and pictures included: a static set is a
+        // snapshot of what it read here.
         std::vector<Value> row(static_cast<size_t>(n));
-        std::uint64_t deferred = 0;
-        for (int i = 0; i < n; ++i) {
-            // Long texts and pictures are read when a field asks for them: a
-            // run over a whole bank then copies only what it uses.
-            if (canDefer && st.ColumnBytes(i + 1) > kDeferBytes) deferred |= std::uint64_t{1} << i;
-            else row[static_cast<size_t>(i)] = st.Column(i + 1);
-        }
+        for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = st.Column(i + 1);
         rs->rows_.push_back(std::move(row));
-        rs->deferred_.push_back(deferred);
         rs->readAt_.push_back(gen);
     }
     rs->open_ = true;
-    rs->pos_ = rs->rows_.empty() ? 1 : 1;  // first row, or EOF (= n + 1 = 1) when empty
+    rs->pos_ = 1;  // first row, or EOF (= n + 1 = 1) when empty
     return rs;
+}
+
+std::unique_ptr<RecordSet> RecordSet::OpenByIds(Db& db, std::string_view table,
+                                                std::vector<std::int64_t> rowids,
+                                                std::string_view columns) {
+    std::unique_ptr<RecordSet> rs(new RecordSet());
+    rs->db_ = &db;
+    rs->table_ = db.CheckedTable(table);
+    rs->columnsSql_ = std::string(columns);
+    rs->kind_ = CursorKind::Keyset;
+    rs->prepareReread();
+    for (int i = 0; i < rs->reread_->ColumnCount(); ++i) rs->names_.push_back(rs->reread_->ColumnName(i));
+    rs->rowids_ = std::move(rowids);
+    rs->rows_.resize(rs->rowids_.size());
+    rs->readAt_.assign(rs->rowids_.size(), kUnread);
+    rs->open_ = true;
+    rs->pos_ = 1;
+    rs->land();
+    return rs;
+}
+
+void RecordSet::prepareReread() const {
+    if (!reread_)
+        reread_ = std::make_unique<Stmt>(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
+}
+
+void RecordSet::readRow(size_t i, std::int64_t gen) const {
+    prepareReread();
+    reread_->Reset();
+    reread_->Bind(1, Value(rowids_[i]));
+    try {
+        auto& row = rows_[i];
+        if (reread_->Step()) {
+            row.resize(names_.size());
+            for (size_t c = 0; c < names_.size(); ++c) row[c] = reread_->Column(static_cast<int>(c));
+        } else if (readAt_[i] == kUnread) {
+            row.assign(names_.size(), Value());   // the row has gone from the table
+        }
+    } catch (...) {
+        reread_->Reset();
+        throw;
+    }
+    reread_->Reset();
+    readAt_[i] = gen;
 }
 
 RecordSet::~RecordSet() {
     try {
-        if (open_) flush();
+        if (open_) {
+            WritePending();
+            flush();
+        }
     } catch (...) {
     }
 }
@@ -79,6 +120,7 @@ void RecordSet::flush() {
         dirty_.clear();
         return;
     }
+    WritePending();
     const auto& row = rows_[static_cast<size_t>(pos_ - 1)];
     std::string sql = "update " + table_ + " set ";
     for (size_t k = 0; k < dirty_.size(); ++k) {
@@ -112,20 +154,20 @@ void RecordSet::flush() {
 }
 
 void RecordSet::land() {
-    if (kind_ != CursorKind::Keyset || AbsolutePosition() == 0) return;
+    if (AbsolutePosition() == 0) return;
     const size_t i = static_cast<size_t>(pos_ - 1);
+    if (kind_ != CursorKind::Keyset && readAt_[i] != kUnread) return;
     const std::int64_t gen = generation();
     if (readAt_[i] == gen) return;
-    if (!reread_)
-        reread_ = std::make_unique<Stmt>(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
-    reread_->Reset();
-    reread_->Bind(1, Value(rowids_[i]));
-    if (reread_->Step()) {
-        for (int c = 0; c < static_cast<int>(names_.size()); ++c) rows_[i][static_cast<size_t>(c)] = reread_->Column(c);
-        deferred_[i] = 0;
-    }
-    reread_->Reset();
-    readAt_[i] = gen;
+    readRow(i, gen);
+}
+
+void RecordSet::SetPendingWrite(std::function<void(Db&)> work) { pending_ = std::move(work); }
+
+void RecordSet::WritePending() {
+    if (!pending_) return;
+    pending_(*db_);   // throws and stays pending on failure
+    pending_ = nullptr;
 }
 
 void RecordSet::MoveFirst() {
@@ -195,16 +237,9 @@ const Value& RecordSet::Field(int ordinal) const {
     requireRow();
     if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
     const size_t i = static_cast<size_t>(pos_ - 1);
-    if (deferred_[i] & (std::uint64_t{1} << ordinal)) loadDeferred(i, ordinal);
+    // A row whose reading failed when the cursor landed is read now.
+    if (readAt_[i] == kUnread) readRow(i, generation());
     return rows_[i][static_cast<size_t>(ordinal)];
-}
-
-void RecordSet::loadDeferred(size_t i, int ordinal) const {
-    Stmt st(*db_, "select " + QuoteIdent(names_[static_cast<size_t>(ordinal)]) + " from " + table_ +
-                      " where rowid=?");
-    st.Bind(1, Value(rowids_[i]));
-    rows_[i][static_cast<size_t>(ordinal)] = st.Step() ? st.Column(0) : Value();
-    deferred_[i] &= ~(std::uint64_t{1} << ordinal);
 }
 
 void RecordSet::SetField(std::string_view name, const Value& v) { SetField(fieldIndex(name), v); }
@@ -212,8 +247,9 @@ void RecordSet::SetField(std::string_view name, const Value& v) { SetField(field
 void RecordSet::SetField(int ordinal, const Value& v) {
     requireRow();
     if (ordinal < 0 || ordinal >= FieldCount()) throw StoreError("字段序号超出范围");
-    rows_[static_cast<size_t>(pos_ - 1)][static_cast<size_t>(ordinal)] = v;
-    deferred_[static_cast<size_t>(pos_ - 1)] &= ~(std::uint64_t{1} << ordinal);
+    const size_t i = static_cast<size_t>(pos_ - 1);
+    if (readAt_[i] == kUnread) readRow(i, generation());
+    rows_[i][static_cast<size_t>(ordinal)] = v;
     if (std::find(dirty_.begin(), dirty_.end(), ordinal) == dirty_.end()) dirty_.push_back(ordinal);
 }
 
@@ -232,22 +268,17 @@ void RecordSet::CancelUpdate() {
     dirty_.clear();
     // Take the stored values back.
     const size_t i = static_cast<size_t>(pos_ - 1);
-    Stmt st(*db_, "select " + columnsSql_ + " from " + table_ + " where rowid=?");
-    st.Bind(1, Value(rowids_[i]));
-    if (st.Step()) {
-        for (int c = 0; c < FieldCount(); ++c) rows_[i][static_cast<size_t>(c)] = st.Column(c);
-        deferred_[i] = 0;
-    }
+    readRow(i, generation());
 }
 
 void RecordSet::Close() {
     if (!open_) return;
+    WritePending();
     flush();
     reread_.reset();
     update_.reset();
     version_.reset();
     rows_.clear();
-    deferred_.clear();
     rowids_.clear();
     readAt_.clear();
     open_ = false;

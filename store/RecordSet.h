@@ -5,11 +5,17 @@
 // back by rowid on Update() and whenever the cursor leaves a changed row.
 //
 // Keyset result sets re-read a row when the cursor lands on it and the file has
-// been written since the row was read; static ones keep the values they read at
-// open. Long texts and pictures (over a few hundred bytes) are read from the
-// file when a field first asks for them rather than copied at open. Forward-only ones are static
-// result sets that are only ever moved forward.
+// been written since the row was read; static ones are a snapshot: they keep
+// every value they read at open, long texts and pictures included. Forward-only
+// ones are static result sets that are only ever moved forward.
+//
+// A keyset result set may also be opened on a list of rowids (OpenByIds): it
+// then reads nothing at open, and each row, long fields and all, when the
+// cursor first lands on it.
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +38,13 @@ public:
                                            std::string_view tail,
                                            CursorKind kind = CursorKind::Keyset,
                                            std::string_view columns = "*");
+    // A keyset result set over the rows of `table` with these rowids, in this
+    // order. Only the first row is read at open; every other row is read when
+    // the cursor lands on it (a rowid no longer in the table reads as Nulls).
+    // Throws StoreError for an unknown table.
+    static std::unique_ptr<RecordSet> OpenByIds(Db& db, std::string_view table,
+                                                std::vector<std::int64_t> rowids,
+                                                std::string_view columns = "*");
     ~RecordSet();
 
     int RecordCount() const;
@@ -69,6 +82,14 @@ public:
     // destructor; Close() itself throws a failed write.
     void Close();
 
+    // Work owed to the file before this result set writes anything (the
+    // marks of a run opened by ids): it runs once, before the first write of
+    // a changed row, on Close(), or when WritePending() asks for it, whichever
+    // comes first. A failure throws from there and leaves the work pending.
+    void SetPendingWrite(std::function<void(Db&)> work);
+    bool HasPendingWrite() const { return static_cast<bool>(pending_); }
+    void WritePending();
+
     const std::string& Table() const { return table_; }
     Db& Database() const { return *db_; }
 
@@ -79,8 +100,10 @@ private:
     void requireRow() const;
     int fieldIndex(std::string_view name) const;
     std::int64_t generation() const;
-    void loadDeferred(size_t row, int ordinal) const;
-    static constexpr int kDeferBytes = 256;
+    // Reads row i (0-based) from the file through reread_.
+    void readRow(size_t i, std::int64_t gen) const;
+    void prepareReread() const;
+    static constexpr std::int64_t kUnread = INT64_MIN;
 
     Db* db_ = nullptr;
     std::string table_;        // quoted identifier
@@ -90,16 +113,16 @@ private:
     std::vector<std::string> names_;
     std::vector<std::int64_t> rowids_;
     mutable std::vector<std::vector<Value>> rows_;
-    mutable std::vector<std::uint64_t> deferred_;  // per row: columns not read yet
-    std::vector<std::int64_t> readAt_;   // generation at which each row was read
+    mutable std::vector<std::int64_t> readAt_;   // generation at which each row was read, kUnread before
     int pos_ = 0;              // 0 = BOF, 1..n rows, n+1 = EOF
     std::vector<int> dirty_;   // ordinals changed on the current row
-    std::unique_ptr<Stmt> reread_;
+    mutable std::unique_ptr<Stmt> reread_;
     std::unique_ptr<Stmt> update_;
     mutable std::unique_ptr<Stmt> version_;   // "pragma data_version"
     mutable std::int64_t dataVersion_ = 0;
     mutable std::chrono::steady_clock::time_point versionAskedAt_{};
     std::string updateSql_;
+    std::function<void(Db&)> pending_;
 };
 
 }  // namespace store

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "store/RecordSet.h"
@@ -103,6 +104,82 @@ TEST_F(RecordSetTest, KeysetRereadsAChangedRowStaticKeepsItsSnapshot) {
         EXPECT_EQ(keyset->Field("selnum").toInt(), 9);
         EXPECT_EQ(snapshot->Field("selnum").toInt(), 1);
         writer->Exec("update t1 set selnum = 1");
+    }
+}
+
+// A static set is a snapshot, long texts included: another writer's change
+// never shows in it, not even in part of a row. A keyset set shows the change
+// whole when the cursor lands on the row.
+TEST_F(RecordSetTest, StaticSetKeepsLongFieldsItReadKeysetRereadsThemWhole) {
+    const std::string oldStem(2000, 'o'), newStem(3000, 'n');
+    db->Exec("update t1 set tm = ? where id = 2", {Value(oldStem)});
+    auto snapshot = RecordSet::Open(*db, "t1", "order by id", CursorKind::Static);
+    auto keyset = RecordSet::Open(*db, "t1", "order by id", CursorKind::Keyset);
+    openBank()->Exec("update t1 set tm = ?, selnum = 7 where id = 2", {Value(newStem)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    snapshot->MoveNext();
+    keyset->MoveNext();
+    EXPECT_EQ(snapshot->Field("tm").toText(), oldStem);
+    EXPECT_EQ(snapshot->Field("selnum").toInt(), 1);
+    EXPECT_EQ(keyset->Field("tm").toText(), newStem);
+    EXPECT_EQ(keyset->Field("selnum").toInt(), 7);
+}
+
+// Opened on rowids: that order, each row read when the cursor lands on it,
+// a rowid no longer in the table read as Nulls; writes go back by rowid.
+TEST_F(RecordSetTest, OpenedByIdsReadsEachRowWhereTheCursorLands) {
+    auto rs = RecordSet::OpenByIds(*db, "t1", {4, 2, 99, 1});
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->FieldCount(), 18);
+    EXPECT_EQ(rs->Field("id").toInt(), 4);
+    EXPECT_EQ(rs->Field("e").toText(), "第五项");
+    db->Exec("update t1 set selnum = 5 where id = 2");   // before the cursor gets there
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("id").toInt(), 2);
+    EXPECT_EQ(rs->Field("selnum").toInt(), 5);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Field("id").isNull());
+    rs->MoveLast();
+    rs->SetField("rightnum", Value(3.0));
+    rs->MoveFirst();
+    EXPECT_EQ(db->Scalar("select rightnum from t1 where id = 1").toInt(), 3);
+    EXPECT_THROW(RecordSet::OpenByIds(*db, "nosuch", {1}), StoreError);
+}
+
+// Work owed to the file (a run's marks) runs once: before the set's first
+// write, or when the set is closed without writing, or when asked.
+TEST_F(RecordSetTest, PendingWriteRunsOnceBeforeTheFirstWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordSet&)> act;
+    } cases[] = {
+        {"first write", [](RecordSet& rs) { rs.SetField("bz", Value(true)); rs.Update(); }},
+        {"leaving a changed row", [](RecordSet& rs) { rs.SetField("bz", Value(true)); rs.MoveNext(); }},
+        {"close", [](RecordSet& rs) { rs.Close(); }},
+        {"asked", [](RecordSet& rs) { rs.WritePending(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Exec("update t1 set havesel = 0, bz = 0");
+        auto rs = RecordSet::OpenByIds(*db, "t1", {1, 2, 3});
+        int runs = 0;
+        std::int64_t bzSeen = -1;
+        rs->SetPendingWrite([&](Db& d) {
+            ++runs;
+            bzSeen = d.Scalar("select bz from t1 where id = 1").toInt();
+            d.Exec("update t1 set havesel = 1 where id in (1, 2, 3)");
+        });
+        rs->MoveNext();
+        rs->MovePrevious();
+        EXPECT_EQ(runs, 0) << "moving writes nothing";
+        c.act(*rs);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(bzSeen, 0) << "the owed work comes before the row's own write";
+        EXPECT_FALSE(rs->HasPendingWrite());
+        rs->Close();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(db->Scalar("select count(*) from t1 where havesel = 1").toInt(), 3);
     }
 }
 
