@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "runs/FirstAnswers.h"
 #include "runs/OPTklx.h"
 #include "runs/Picking.h"
+#include "runs/ShownQuestion.h"
+#include "store/TextCodec.h"
 #include "tests/runs/RunsSupport.h"
 
 namespace {
@@ -47,8 +53,13 @@ TEST_F(PracticeRunTest, FilteredRunIsOrderedByTypeRatioAnswersAndId) {
     EXPECT_EQ(s.QuestionCount, 7);
     EXPECT_EQ(s.RunRecords->AbsolutePosition(), 1);
     EXPECT_EQ(s.FirstRightCount, 0);
-    EXPECT_EQ(s.AnswerKey, (std::vector<std::string>{"", "1", "1", "1", "1", "1", "1", "1"}));
+    // The keys are read with the questions, as they are shown.
+    EXPECT_EQ(s.AnswerKey, std::vector<std::string>(8));
     EXPECT_EQ(s.AnswerSheet, std::vector<std::string>(8));
+    s.RunRecords->MoveTo(4);
+    runs::CurrentQuestion();
+    EXPECT_EQ(s.AnswerKey, (std::vector<std::string>{"", "", "", "", "1", "", "", ""}));
+    OPTklx::WriteRunMarks();
     EXPECT_EQ(MarkedIds(), (std::vector<int>{1, 2, 3, 7, 8, 9, 10}));
 }
 
@@ -67,6 +78,8 @@ TEST_F(PracticeRunTest, RunWithCaseQuestionsIsOrderedByTypeAndId) {
     EXPECT_TRUE(r.caseMode);
     EXPECT_TRUE(state().CaseMode);
     EXPECT_EQ(RunIds(), (std::vector<int>{1, 2, 3, 4, 8, 7, 5, 6}));
+    state().RunRecords->MoveTo(3);
+    EXPECT_EQ(runs::CurrentQuestion().id, 3);
     EXPECT_EQ(state().AnswerKey[3], "13");
 }
 
@@ -81,6 +94,7 @@ TEST_F(PracticeRunTest, StaleMarksNeverEnterARun) {
     state().ChapterFilter = " and zh= 1";
 
     ASSERT_TRUE(OPTklx::StartPracticeRun().ok);
+    OPTklx::WriteRunMarks();
 
     EXPECT_EQ(RunIds(), (std::vector<int>{1, 4}));
     EXPECT_EQ(MarkedIds(), (std::vector<int>{1, 4}));
@@ -100,6 +114,87 @@ TEST_F(PracticeRunTest, NoRowLeftOpensNothing) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(state().RunRecords, nullptr);
     EXPECT_TRUE(MarkedIds().empty());
+}
+
+// The marks are written after the start (the learner does not wait for
+// them), yet the file ends as if they had been written at the start: the run's
+// first write, its close or WriteRunMarks, whichever comes first, writes them
+// before anything else, once.
+TEST_F(PracticeRunTest, MarksWrittenLaterEndAsIfWrittenAtTheStart) {
+    auto stale = [](store::QuestionRow q) { q.havesel = 1; return q; };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<int> marked;
+    };
+    const Case cases[] = {
+        {"written when asked", [] { OPTklx::WriteRunMarks(); }, {2, 3, 4}},
+        {"a right first answer before them", [] { runs::WriteFirstAnswer(true); }, {3, 4}},
+        {"a wrong first answer before them", [] { runs::WriteFirstAnswer(false); }, {2, 3, 4}},
+        {"a mark set before them",
+         [] {
+             state().RunRecords->SetField("bz", store::Value(true));
+             state().RunRecords->Update();
+         },
+         {2, 3, 4}},
+        {"the run closed before them", [] { state().RunRecords->Close(); }, {2, 3, 4}},
+    };
+    // Another program changes a row of the run so that the run's condition no
+    // longer selects it: the marks still hold exactly the run's rows.
+    auto otherWriter = [this] {
+        openBank()->Exec("update lxt set tx = 3 where id = 3");
+        OPTklx::WriteRunMarks();
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"another program's write before them", otherWriter, {2, 3, 4}});
+    for (const auto& c : all) {
+        SCOPED_TRACE(c.name);
+        OpenBank({Row(1, 2, 1), Row(2, 1, 1), Row(3, 1, 1), stale(Row(4, 1, 1)), stale(Row(5, 3, 1))});
+        Tick({1});
+        ASSERT_TRUE(OPTklx::StartPracticeRun().ok);
+        EXPECT_TRUE(OPTklx::RunMarksPending());
+        EXPECT_EQ(MarkedIds(), (std::vector<int>{4, 5})) << "nothing written at the start";
+        ASSERT_EQ(runs::CurrentQuestion().id, 2);
+        c.act();
+        EXPECT_FALSE(OPTklx::RunMarksPending());
+        EXPECT_EQ(MarkedIds(), c.marked);
+        state().RunRecords.reset();
+        MainMdl::CloseBankDb();
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(bankFile().string() + end);
+    }
+}
+
+// Marks that cannot be written stay owed: the answer that needed them is not
+// written either, and both go through once the file can be written again.
+TEST_F(PracticeRunTest, MarksThatCannotBeWrittenStayPending) {
+    OpenBank({Row(1, 1, 1), Row(2, 1, 1)});
+    Tick({1});
+    ASSERT_TRUE(OPTklx::StartPracticeRun().ok);
+    auto other = openBank();
+    other->Exec("begin immediate");
+    EXPECT_THROW(OPTklx::WriteRunMarks(), store::StoreError);
+    EXPECT_TRUE(OPTklx::RunMarksPending());
+    EXPECT_THROW(runs::WriteFirstAnswer(true), store::StoreError);
+    other->Exec("rollback");
+    runs::WriteFirstAnswer(true);
+    EXPECT_FALSE(OPTklx::RunMarksPending());
+    EXPECT_EQ(MarkedIds(), (std::vector<int>{2}));
+}
+
+// A stored stem or explanation with a damaged byte shows everything that can
+// be read, with U+FFFD in place of the rest.
+TEST_F(PracticeRunTest, DamagedTextShowsWhatCanBeRead) {
+    OpenBank({Row(1, 1, 1)});
+    const std::string& a = state().TextAlphabet;
+    const std::string damaged = "#A";   // no pair of the alphabet
+    openBank()->Exec("update lxt set tm = ?, jx = ? where id = 1",
+                     {store::Value(MyFnMdl::ScrambleText("资产", a) + damaged + MyFnMdl::ScrambleText("负债", a)),
+                      store::Value(damaged + MyFnMdl::ScrambleText("见第一章", a))});
+    Tick({1});
+    ASSERT_TRUE(OPTklx::StartPracticeRun().ok);
+    EXPECT_EQ(runs::CurrentQuestion().stem, "资产\xEF\xBF\xBD负债");
+    state().CurrentPos = 1;   // as the screen sets it
+    EXPECT_EQ(runs::ShortExplanation(), "  【正确答案：A】 \xEF\xBF\xBD见第一章");
 }
 
 TEST_F(PracticeRunTest, MarkFilteredQuestionsMarksEveryPassingRowOfTheType) {
