@@ -203,7 +203,7 @@ void Formcsdt::buildControls() {
     connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
-    connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo3_Click(i); });
+    ui::OnListChoice(Combo3, this, [this](int i) { Combo3_Click(i); });
     connect(Image1, &ui::ClickLabel::clicked, this, [this] { Image1_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });

@@ -201,7 +201,7 @@ void PracticeScreen::buildControls() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
-    connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo3_Click(i); });
+    ui::OnListChoice(Combo3, this, [this](int i) { Combo3_Click(i); });
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
     connect(Combo2, &QComboBox::editTextChanged, this, [this] { Combo2_Change(); });
     connect(Label9, &ui::ClickLabel::clicked, this, [this] { Label9_Click(); });
@@ -374,6 +374,8 @@ void PracticeScreen::Label3_Click(int i) {
     if (!display_->RowShown(i)) return;
     display_->ChooseRow(i);   // the row takes its colour; an option is judged
     if (multi_) {
+        // Enter now confirms, as it presses the focused button.
+        Command3->setFocus();
         if (Check3->isChecked()) startAutoTimer(Timer3, Combo2, "多选判断");
         return;
     }
@@ -549,6 +551,15 @@ void PracticeScreen::Command2_Click() {
         return;
     }
     if (rs->RecordCount() > 0) endOfPass();
+}
+
+void PracticeScreen::writeRunMarks() {
+    try {
+        OPTklx::WriteRunMarks();
+    } catch (const std::exception& e) {
+        // They stay pending: the run's next write tries them again.
+        tellError("本次练习的题目标记暂时无法保存到题库（保存答题记录时将再试）：", e);
+    }
 }
 
 void PracticeScreen::endOfPass() {
@@ -746,11 +757,13 @@ bool PracticeScreen::handleKey(QKeyEvent* e) {
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (multi_ && Command3->isVisibleTo(this)) {
-            Command3_Click();
-        } else if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
-                   b && b->window() == this) {
+        // Enter presses the focused button (after a confirmation that is
+        // "下一题"); with no button focused it confirms a ticking question.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget());
+            b && b->window() == this && b->isVisibleTo(this) && b->isEnabled()) {
             b->click();
+        } else if (multi_ && Command3->isVisibleTo(this)) {
+            Command3_Click();
         }
         return true;
     default:
@@ -759,6 +772,11 @@ bool PracticeScreen::handleKey(QKeyEvent* e) {
 }
 
 bool PracticeScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == this && e->type() == QEvent::Paint && !marksQueued_ && OPTklx::RunMarksPending()) {
+        // The first question is being painted: the run's marks follow it.
+        marksQueued_ = true;
+        QTimer::singleShot(0, this, [this] { writeRunMarks(); });
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (isForeignKey(k)) return false;

@@ -165,6 +165,8 @@ private:
     void startAutoTimer(QTimer* t, QComboBox* c, const char* boxName);
     void setDelay(QTimer* t, QComboBox* c);
     void endOfPass();
+    // The marks of the run's start, written once its first question is painted.
+    void writeRunMarks();
     void endRun(bool closeScreen);
     bool saveRow(const char* what);
     void applyTextFont();
@@ -184,6 +186,7 @@ private:
     int rate_ = 0;
     bool multi_ = false;          // the question on screen is answered by ticking
     bool settingMark_ = false;
+    bool marksQueued_ = false;
     int textPoints_ = 12;
     // The key press last seen on a control that keeps its keys.
     struct {

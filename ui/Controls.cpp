@@ -1,6 +1,11 @@
 #include "ui/Controls.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "store/Ports.h"
@@ -38,6 +43,42 @@ QFont FitFont(const QString& text, const QSize& box, double points, double minPo
         if (m.horizontalAdvance(text) <= box.width() - 8 && m.height() <= box.height()) break;
     }
     return f;
+}
+
+namespace {
+
+// Forgets the learner's typing in a combo's field when the list opens or the
+// arrow keys or the wheel step through it: what comes next is a list choice.
+class ListChoiceFilter : public QObject {
+public:
+    explicit ListChoiceFilter(QComboBox* combo) : QObject(combo), combo_(combo) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        bool stepping = e->type() == QEvent::Show || e->type() == QEvent::Wheel;
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            stepping = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+        }
+        if (stepping && combo_->lineEdit()) combo_->lineEdit()->setModified(false);
+        return QObject::eventFilter(o, e);
+    }
+private:
+    QComboBox* combo_;
+};
+
+}  // namespace
+
+void OnListChoice(QComboBox* combo, QObject* context, std::function<void(int)> chosen) {
+    auto* filter = new ListChoiceFilter(combo);
+    combo->installEventFilter(filter);
+    if (combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
+    combo->view()->window()->installEventFilter(filter);   // the list's popup
+    QObject::connect(combo, qOverload<int>(&QComboBox::activated), context,
+                     [combo, chosen = std::move(chosen)](int index) {
+                         // A list choice sets the field's text afresh, which
+                         // clears its "typed" state; typed text keeps it.
+                         if (combo->lineEdit() && combo->lineEdit()->isModified()) return;
+                         chosen(index);
+                     });
 }
 
 void Tell(const std::string& text) { store::prompter().Show(text, store::state().ProgramTitle); }

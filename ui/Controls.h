@@ -1,12 +1,15 @@
 #pragma once
 // Small controls the screens share.
+#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
+class QComboBox;
 class QPushButton;
 
 namespace ui {
@@ -35,9 +38,35 @@ protected:
         pressed_ = false;
         QLabel::mouseReleaseEvent(e);
     }
+    // The second press of a double-click arrives before the double-click
+    // itself: it is forgotten, so that a double-click is one click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        pressed_ = false;
+        e->accept();
+    }
 private:
     bool pressed_ = false;
 };
+
+// A check box that a double-click toggles once, not twice (the second press
+// of a double-click is forgotten).
+class OneClickCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        setDown(false);
+        e->accept();
+    }
+};
+
+// Calls chosen(index) when an entry of an editable combo box is chosen from
+// its list (clicked or taken with the keys in the open list, or stepped to
+// with the arrow keys or the wheel), never for text typed into its field: Qt
+// reports typed text that matches an entry as a choice on Enter or when the
+// field loses the focus, and that is not applied.
+void OnListChoice(QComboBox* combo, QObject* context, std::function<void(int)> chosen);
 
 // The small "back" picture at the lower right of the choice screens and the
 // pickers: a clickable arrow named "Image1", placed on its design rectangle

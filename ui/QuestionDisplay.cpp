@@ -44,7 +44,7 @@ QuestionDisplay::QuestionDisplay(QWidget* host) : host_(host) {
         auto* o = new QRadioButton(host);
         o->setObjectName(QStringLiteral("Option1_%1").arg(i));
         Option1[i] = o;
-        auto* c = new QCheckBox(host);
+        auto* c = new OneClickCheckBox(host);
         c->setObjectName(QStringLiteral("Check1_%1").arg(i));
         c->hide();
         Check1[i] = c;

@@ -47,7 +47,8 @@ public:
     // YXcolor). The controls' own signals run, as for a click.
     void Choose(const std::string& code);
     // A click on the text of row i: toggles its box, or sets its option
-    // button anew (its handler runs even when it was set already).
+    // button anew (its handler runs even when it was set already). A
+    // double-click on a row's text or box is one click.
     void ChooseRow(int i);
     bool RowShown(int i) const;
     // Every row of the question back to TBcolor; one row in a colour.
