@@ -4,7 +4,10 @@
 
 namespace MainMdl {
 
-std::filesystem::path DataDir() { return store::state().ProgramDir / "data"; }
+std::filesystem::path DataDir() {
+    const auto& s = store::state();
+    return s.DataDir.empty() ? s.ProgramDir / "data" : s.DataDir;
+}
 std::filesystem::path BankFile() { return DataDir() / "test.dat"; }
 std::filesystem::path ScoreFile() { return DataDir() / "score.dat"; }
 

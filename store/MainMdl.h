@@ -1,11 +1,12 @@
 #pragma once
-// Connections to the two data files below the program folder:
-// data/test.dat (BankDb) and data/score.dat (ScoreDb).
+// Connections to the two data files of the data folder: data/ below the
+// program folder, or the learner's own folder of an installed program
+// (SharedState::DataDir). test.dat (BankDb) and score.dat (ScoreDb).
 #include <filesystem>
 
 namespace MainMdl {
 
-std::filesystem::path DataDir();        // ProgramDir / "data"
+std::filesystem::path DataDir();        // DataDir, else ProgramDir / "data"
 std::filesystem::path BankFile();       // DataDir() / "test.dat"
 std::filesystem::path ScoreFile();      // DataDir() / "score.dat"
 

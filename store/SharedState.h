@@ -20,6 +20,9 @@ using Colour = std::int32_t;   // &H00BBGGRR
 struct SharedState {
     // Where data/ lives: the folder of the executable (tests point it elsewhere).
     std::filesystem::path ProgramDir;
+    // The data files' folder when it is not ProgramDir / "data": an installed
+    // program keeps them in the learner's own folder. Empty: ProgramDir / "data".
+    std::filesystem::path DataDir;
 
     // Program-wide
     std::string ProgramTitle;

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+#include "store/MainMdl.h"
 #include "store/SharedState.h"
+#include "ui/DataFolder.h"
 
 namespace ui {
 
@@ -31,11 +33,17 @@ std::string AsUrl(const QString& value, const QDir& programDir) {
 
 }  // namespace
 
-MakerLinks LoadMakerLinks() { return LoadMakerLinks(store::state().ProgramDir); }
+MakerLinks LoadMakerLinks() {
+    return LoadMakerLinks(MainMdl::DataDir() / "links.ini", datafolder::HelpBase(store::state().ProgramDir));
+}
 
 MakerLinks LoadMakerLinks(const std::filesystem::path& programDir) {
-    const QDir dir(FromPath(programDir));
-    const QString ini = FromPath(programDir / "data" / "links.ini");
+    return LoadMakerLinks(programDir / "data" / "links.ini", programDir);
+}
+
+MakerLinks LoadMakerLinks(const std::filesystem::path& linksFile, const std::filesystem::path& baseDir) {
+    const QDir dir(FromPath(baseDir));
+    const QString ini = FromPath(linksFile);
     QSettings file(ini, QSettings::IniFormat);
     auto read = [&](const char* key, const char* fallback) {
         std::string url;

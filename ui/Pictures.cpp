@@ -38,7 +38,7 @@ QFont FitFont(QFont f, const QString& text, double maxWidth, double maxPx) {
 }
 
 // An open account book: two pages with ruled lines and a red margin rule.
-void DrawBook(QPainter& p, const QRectF& r) {
+void DrawBook(QPainter& p, const QRectF& r, int lines = 7) {
     p.save();
     const double mid = r.center().x();
     const double sag = r.height() * 0.06;
@@ -58,7 +58,6 @@ void DrawBook(QPainter& p, const QRectF& r) {
         // Ruled lines
         p.setClipPath(page);
         p.setPen(QPen(QColor(0x7F, 0xA8, 0xC9), std::max(1.0, r.width() / 300)));
-        const int lines = 7;
         for (int i = 1; i <= lines; ++i) {
             const double y = r.top() + sag + (r.height() - sag * 1.5) * i / (lines + 1);
             p.drawLine(QPointF(x0 + r.width() * 0.03, y), QPointF(x1 - r.width() * 0.03, y));
@@ -140,14 +139,14 @@ void DrawAbacus(QPainter& p, const QRectF& r, int rods = 7) {
     p.restore();
 }
 
-void DrawEmblem(QPainter& p, const QRectF& r) {
+void DrawEmblem(QPainter& p, const QRectF& r, int rods = 7, int lines = 7) {
     // Book below, abacus leaning over it.
     const QRectF book(r.left() + r.width() * 0.02, r.top() + r.height() * 0.45, r.width() * 0.96,
                       r.height() * 0.52);
-    DrawBook(p, book);
+    DrawBook(p, book, lines);
     const QRectF abacus(r.left() + r.width() * 0.14, r.top() + r.height() * 0.03, r.width() * 0.72,
                         r.height() * 0.5);
-    DrawAbacus(p, abacus, 7);
+    DrawAbacus(p, abacus, rods);
 }
 
 void DrawCoins(QPainter& p, const QPointF& base, double radius, int n) {
@@ -421,6 +420,29 @@ QPixmap Emblem(QSize size) {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     DrawEmblem(p, QRectF(pm.rect()).adjusted(1, 1, -1, -1));
+    return pm;
+}
+
+QPixmap AppIcon(QSize size) {
+    QPixmap pm = Blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(size.width(), size.height());
+    const QRectF square((size.width() - s) / 2, (size.height() - s) / 2, s, s);
+    // A ledger-green tile with a gold rim; small sizes keep fewer rods and
+    // ruled lines so that beads and pages still read as such.
+    const double rim = std::max(1.0, s / 28);
+    const QRectF tile = square.adjusted(rim / 2 + s * 0.03, rim / 2 + s * 0.03, -rim / 2 - s * 0.03, -rim / 2 - s * 0.03);
+    QLinearGradient g(tile.topLeft(), tile.bottomLeft());
+    g.setColorAt(0, kLedgerGreen.lighter(125));
+    g.setColorAt(1, kDeepGreen);
+    p.setBrush(g);
+    p.setPen(QPen(kGold, rim));
+    p.drawRoundedRect(tile, s * 0.17, s * 0.17);
+    const int rods = s <= 24 ? 3 : s <= 48 ? 5 : 7;
+    const int lines = s <= 24 ? 2 : s <= 48 ? 4 : 7;
+    const double inset = s * (s <= 24 ? 0.1 : 0.13);
+    DrawEmblem(p, tile.adjusted(inset, inset, -inset, -inset * 0.8), rods, lines);
     return pm;
 }
 

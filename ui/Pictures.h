@@ -23,8 +23,11 @@ QPixmap BankChoiceBackground(QSize size);
 QPixmap BackArrow(QSize size);
 // The calculator picture of the answering screens.
 QPixmap Calculator(QSize size);
-// The abacus-and-book emblem alone (window icon, small decorations).
+// The abacus-and-book emblem alone (small decorations).
 QPixmap Emblem(QSize size);
+// The program's icon: the emblem on a ledger-green tile with a gold rim
+// (window icon, the desktop icon of an installed program).
+QPixmap AppIcon(QSize size);
 
 // The pointing hand over clickable captions, and the small pointer of the
 // start board's link labels.

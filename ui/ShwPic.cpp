@@ -13,7 +13,11 @@ namespace {
 constexpr std::size_t kPiece = 1024;
 }
 
-std::filesystem::path PictureFile() { return store::state().ProgramDir / "msado24.tlb"; }
+std::filesystem::path PictureFile() {
+    // Beside the program, or in the learner's data folder of an installed one.
+    const auto& s = store::state();
+    return (s.DataDir.empty() ? s.ProgramDir : s.DataDir) / "msado24.tlb";
+}
 
 bool WritePictureFile(const store::Bytes& bytes, const std::filesystem::path& file) {
     std::error_code ec;

@@ -12,7 +12,8 @@ class PicturePane;
 
 namespace ShwPic {
 
-// The program folder followed by msado24.tlb.
+// The program folder (an installed program: the data folder) followed by
+// msado24.tlb.
 std::filesystem::path PictureFile();
 
 // Replaces the file with a byte-exact copy of the picture, written in pieces
