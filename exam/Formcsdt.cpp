@@ -55,7 +55,7 @@ Formcsdt::Formcsdt()
                      "  机号：" + s.MachineName));
     Timer1->setInterval(1000);
     Timer1->start();
-    applyColours();
+    ApplyScreenColours();
     // Handing in again after corrections is never barred by the gate, which
     // guards only the first hand-in.
     Command3->setEnabled(run_.scored());
@@ -213,7 +213,7 @@ void Formcsdt::buildControls() {
     ui::CentreOnScreen(this);
 }
 
-void Formcsdt::applyColours() {
+void Formcsdt::ApplyScreenColours() {
     auto& s = store::state();
     ui::SetBackColour(this, s.FMcolor);
     display_->ApplyColours();

@@ -45,6 +45,8 @@ public:
     void RedisplayTestQuestion();
     // The chosen options into AnswerSheet(CurrentPos); nothing is judged.
     void RecordShownAnswer();
+    // The shared colours on the screen (at load).
+    void ApplyScreenColours() override;
 
     // Event handlers (public so that tests drive them like the learner).
     void Timer1_Timer();          // countdown, every second
@@ -106,7 +108,6 @@ private:
     void buildControls();
     void place(QWidget* w, double left, double top, double width, double height,
                ui::ProportionalLayout::Keep keep = ui::ProportionalLayout::Rect);
-    void applyColours();
     void display(bool withPicture);
     void showAnswers();
     // Moves RunRecords (after recording the answer on screen) and shows.

@@ -656,13 +656,32 @@ bool PracticeScreen::unload() {
 // ---------------------------------------------------------------- links and tools
 
 void PracticeScreen::Label9_Click() {
-    // The question editor returns to the screen CaseMode names.
+    // The question editor works on the question on screen and returns to
+    // the screen CaseMode names.
+    auto* rs = store::state().RunRecords.get();
+    if (runEnded_ || !rs || !rs->IsOpen() || rs->AtBOF() || rs->AtEOF()) return;
+    Timer2->stop();
+    Timer3->stop();
     store::state().CaseMode = isCaseScreen();
+    if (ui::flow::Show(ui::ScreenName::QuestionEditor)) hide();
 }
 
 void PracticeScreen::Label13_Click() {
     // The colour screen returns to the screen CaseMode names.
+    if (runEnded_) return;
+    Timer2->stop();
+    Timer3->stop();
     store::state().CaseMode = isCaseScreen();
+    QWidget* colours = nullptr;
+    try {
+        colours = ui::flow::Show(ui::ScreenName::Colours);
+    } catch (const std::exception&) {
+        colours = nullptr;
+    }
+    if (colours)
+        hide();
+    else
+        ui::Tell("您的操作系统暂不支持此功能，请与开发者联系！");
 }
 
 void PracticeScreen::Image1_Click() {

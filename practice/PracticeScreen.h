@@ -65,7 +65,7 @@ public:
     // pass if there is one (ShowPracticeQuestion / ShowCasePracticeQuestion).
     void ShowQuestion() override;
     // Colours of the settings record on the controls (not the option rows).
-    void ApplyScreenColours();
+    void ApplyScreenColours() override;
     // The multiple-choice answer from the ticked boxes, coloured and stored.
     std::string CollectTickedAnswer();
     // Writes the score row, closes the run and returns to the bank choice.

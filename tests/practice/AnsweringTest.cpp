@@ -381,11 +381,20 @@ TEST_F(Answering, LinksNameThisScreenForTheirReturn) {
     auto* f = Start({Single(1)});
     auto& s = store::state();
     s.CaseMode = true;
-    ClickNamed(f, "Label9");
+    ClickNamed(f, "Label9");   // the editor, in place of this screen
     EXPECT_FALSE(s.CaseMode);
+    EXPECT_NE(ui::flow::Find(ui::ScreenName::QuestionEditor), nullptr);
+    EXPECT_FALSE(f->isVisible());
+    ui::flow::Close(ui::ScreenName::QuestionEditor);   // closed any way: back here
+    testing_support::Flush();
+    EXPECT_TRUE(f->isVisible());
     s.CaseMode = true;
-    ClickNamed(f, "Label13");
+    ClickNamed(f, "Label13");  // the colour screen
     EXPECT_FALSE(s.CaseMode);
+    EXPECT_NE(ui::flow::Find(ui::ScreenName::Colours), nullptr);
+    EXPECT_FALSE(f->isVisible());
+    ui::flow::Close(ui::ScreenName::Colours);
+    testing_support::Flush();
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(prompter.shown.empty());
 }
