@@ -13,12 +13,14 @@
 
 #include "runs/OPTklx.h"
 #include "runs/Picking.h"
+#include "store/Db.h"
 #include "store/MainMdl.h"
 #include "store/Ports.h"
 #include "ui/Controls.h"
 #include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
+#include "ui/Recovery.h"
 
 namespace pickers {
 
@@ -159,7 +161,7 @@ void QuestionPicker::tell(const std::string& text) { ui::Tell(text); }
 
 void QuestionPicker::warn(const std::string& what, const std::exception& e) { ui::Warn(what, e); }
 
-bool QuestionPicker::load() {
+bool QuestionPicker::load(bool mayRestore) {
     auto& s = store::state();
     baseTitle_ = workingTitle_ = s.RunTitle;
     s.FirstRightCount = 0;
@@ -182,6 +184,13 @@ bool QuestionPicker::load() {
         const std::vector<std::string> chapters = Picking::ChapterLabels();
         for (size_t r = 0; r < chapters.size(); ++r)
             addChapterRow(static_cast<int>(r) + 1, chapters[r]);
+    } catch (const store::StoreError& e) {
+        const auto offer = mayRestore ? ui::OfferRestore(MainMdl::BankFile(), std::string("无法打开所选题库：") + e.what(),
+                                                         "留在题库选择")
+                                      : ui::Recovery::NotOffered;
+        if (offer == ui::Recovery::Restored) return load(false);
+        if (offer == ui::Recovery::NotOffered) warn("无法打开所选题库：", e);
+        return false;
     } catch (const std::exception& e) {
         warn("无法打开所选题库：", e);
         return false;

@@ -80,7 +80,9 @@ protected:
 
 private:
     void buildControls();
-    bool load();
+    // False when the bank cannot be read (the learner has been told). A
+    // damaged bank file may first be restored from its backup, then read again.
+    bool load(bool mayRestore = true);
     void addChapterRow(int r, const std::string& label);
     void recount();            // AvailableCounts and the type captions
     void refreshPicked();      // PickedTotal and Label1

@@ -7,6 +7,7 @@
 #include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
+#include "ui/Recovery.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ Seltkfg::Seltkfg() : ui::Screen(nullptr) {
 
 std::string Seltkfg::catalogue() const { return "zhang" + store::state().SubjectCode; }
 
-bool Seltkfg::loadCatalogue() {
+bool Seltkfg::loadCatalogue(bool mayRestore) {
     auto& s = store::state();
     if (s.SubjectCode != "jj" && s.SubjectCode != "sw") {
         Tell("请先选择学习科目。");
@@ -105,7 +106,13 @@ bool Seltkfg::loadCatalogue() {
         }
         rs->Close();
     } catch (const store::StoreError& e) {
-        Tell(e.what(), store::MsgIcon::Warning);
+        const auto offer = mayRestore ? ui::OfferRestore(MainMdl::BankFile(), e.what(), "回到科目选择")
+                                      : ui::Recovery::NotOffered;
+        if (offer == ui::Recovery::Restored) {
+            for (int i = 1; i < kPlaces; ++i) Label1[static_cast<size_t>(i)]->setVisible(false);
+            return loadCatalogue(false);
+        }
+        if (offer == ui::Recovery::NotOffered) Tell(e.what(), store::MsgIcon::Warning);
         return false;
     }
     bankCount_ = n;

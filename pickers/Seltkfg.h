@@ -26,8 +26,9 @@ public:
 
 private:
     // Reads the catalogue; false when the bank file or the catalogue cannot be
-    // read (the learner has been told).
-    bool loadCatalogue();
+    // read (the learner has been told). A damaged bank file may first be
+    // restored from its backup, then read once more.
+    bool loadCatalogue(bool mayRestore = true);
     // Opens the picker of the bank just recorded in the shared state and
     // closes this screen.
     void openPickerFor(bool mockPapers);

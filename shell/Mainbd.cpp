@@ -2,12 +2,15 @@
 
 #include <exception>
 
+#include "shell/DailyBackup.h"
+#include "store/MainMdl.h"
 #include "store/Ports.h"
 #include "store/Settings.h"
 #include "store/SharedState.h"
 #include "ui/Flow.h"
 #include "ui/Geometry.h"
 #include "ui/Pictures.h"
+#include "ui/Recovery.h"
 
 const char* const Mainbd::ProductTitle = "会计初级职称无纸化考试练习";
 const char* const Mainbd::ContactLine = "使用帮助与问题反馈：见程序附带的帮助页";
@@ -118,6 +121,16 @@ Mainbd::Mainbd() : ui::Screen(nullptr) {
     Command3 = MakeButton(this, "Command3", "查看成绩", 4350, 5820);
     Command2 = MakeButton(this, "Command2", "退出", 7020, 5820);
 
+    // Below the buttons, in small grey type: seen, never in the way.
+    BackupNote = new QLabel(this);
+    BackupNote->setObjectName(QStringLiteral("BackupNote"));
+    ui::PlaceTwips(BackupNote, 360, 6540, 9435, 720);
+    BackupNote->setFont(ui::SongFont(9));
+    BackupNote->setWordWrap(true);
+    BackupNote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ui::SetForeColour(BackupNote, 0x00505050);
+    ui::MakeTransparent(BackupNote);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
@@ -143,12 +156,14 @@ Mainbd::Mainbd() : ui::Screen(nullptr) {
     Label1->setText(QString::fromStdString(s.ExamYear) + QString::fromUtf8(ProductTitle));
     Label2->setText(QString::fromStdString(s.ProgramTitle));
     Label5->setText(QString::fromUtf8(ContactLine));
+    BackupNote->setText(QString::fromStdString(shell::BackupNote()));
+    BackupNote->setVisible(!shell::BackupNote().empty());
     links_ = ui::LoadMakerLinks();
     ui::CentreOnScreen(this);
     Timer1->start();
 }
 
-void Mainbd::loadSettings() {
+void Mainbd::loadSettings(bool mayRestore) {
     auto& s = store::state();
     try {
         const store::SettingsLoad load = store::LoadSettings(s);
@@ -159,9 +174,14 @@ void Mainbd::loadSettings() {
                                    store::MsgIcon::Warning, store::MsgButtons::Ok);
         }
     } catch (const store::StoreError& e) {
+        const std::string failure = std::string("成绩库文件无法读取：") + e.what();
+        const auto offer = mayRestore ? ui::OfferRestore(MainMdl::ScoreFile(), failure, "以标准设置继续")
+                                      : ui::Recovery::NotOffered;
+        if (offer == ui::Recovery::Restored) return loadSettings(false);
         ApplyStandardSettings(s);
-        store::prompter().Show(std::string("成绩库文件无法读取：") + e.what() + "\n程序将使用标准设置继续。",
-                               s.ProgramTitle, store::MsgIcon::Warning, store::MsgButtons::Ok);
+        if (offer == ui::Recovery::NotOffered)
+            store::prompter().Show(failure + "\n程序将使用标准设置继续。", s.ProgramTitle, store::MsgIcon::Warning,
+                                   store::MsgButtons::Ok);
     }
 }
 

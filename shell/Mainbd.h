@@ -26,6 +26,7 @@ public:
     ui::ClickLabel* Label7;  // ◆我的空间
     ui::ClickLabel* Label8;  // ◆我的淘宝
     QLabel* Image1;          // decoration
+    QLabel* BackupNote;      // a quiet line: why today's backup did not complete
     QTimer* Timer1;          // 500 ms: the links blink
 
     void Command1_Click();
@@ -38,7 +39,8 @@ public:
     static const char* const ContactLine;
 
 private:
-    void loadSettings();
+    // A damaged score file may first be restored from its backup, then read again.
+    void loadSettings(bool mayRestore = true);
     void open(const std::string& url);
     ui::MakerLinks links_;
 };

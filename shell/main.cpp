@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "shell/DailyBackup.h"
 #include "shell/ScreenFlow.h"
 #include "store/Db.h"
 #include "store/MainMdl.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     auto& host = ui::ScreenHost::instance();
     host.setQuitWhenEmpty(true);
     shell::RegisterScreens();
+    shell::ScheduleDailyBackup();   // once a day, after the splash is up; never stops the program
     ui::flow::Show(ui::ScreenName::Splash);
     const int rc = app.exec();
 
