@@ -709,7 +709,10 @@ BankText TextReader::Run(std::string_view text) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        // Every CR before the LF belongs to the line end (files passed twice
+        // through a CR LF conversion end their lines in CR CR LF): a literal
+        // line keeps its blanks, never a CR no writer can give back.
+        while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         ++line;
         pos = end + 1;
         if (!detail::IsValidUtf8(raw)) {
