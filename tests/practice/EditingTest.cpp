@@ -99,11 +99,12 @@ TEST_F(Editing, RefusalsKeepEveryFieldAsTyped) {
 TEST_F(Editing, ASaveWritesTheRowResetsTheCountersAndShowsTheEditedQuestion) {
     auto q = Single(1, "1");
     q.e = std::nullopt;
-    q.selnum = 5;
-    q.rightnum = 3;
+    q.selnum = 4;   // answered 3 times, right every time: first in the run's order
+    q.rightnum = 4;
     auto* f = Start({q, Single(2)});
     ClickNamed(f, "Label3_1");   // B: wrong against the key A
     EXPECT_TRUE(f->Label12->isVisible());
+    EXPECT_EQ(Col(1, "selnum").toInt(), 5) << "the first answer is written at once";
     auto* up = OpenEditor(f);
     up->Option1[1]->setChecked(true);   // the key was wrong: B
     up->OptionText[1]->setPlainText("改过的B项");
