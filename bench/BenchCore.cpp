@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -19,6 +20,7 @@
 #include "runs/RunSetup.h"
 #include "runs/Picking.h"
 #include "runs/Scoring.h"
+#include "runs/ShownQuestion.h"
 #include "runs/TestRuns.h"
 #include "store/MainMdl.h"
 #include "store/Schema.h"
@@ -84,6 +86,17 @@ public:
     }
 
     sqlite3* raw() const { return raw_; }
+    // "20,000 questions in 20 chapters, 33.8 MB": what the figures are of.
+    std::string Describe() const {
+        auto& db = *store::state().BankDb;
+        const auto n = db.Scalar("select count(*) from " + quoted_).toInt();
+        const auto pages = db.Scalar("pragma page_count").toInt() * db.Scalar("pragma page_size").toInt();
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%lld,%03lld questions in %d chapters, file %.1f MB",
+                      static_cast<long long>(n / 1000), static_cast<long long>(n % 1000), kChapters,
+                      static_cast<double>(pages) / 1e6);
+        return buf;
+    }
     const fs::path& scoreFile() const { return score_; }
     const std::string& quoted() const { return quoted_; }
 
@@ -333,6 +346,10 @@ void PickerLoadTotals_sqlite(benchmark::State& st) {
 
 // --- run starts ---------------------------------------------------------------------
 
+// A practice run over the whole bank (types 1 to 4), timed until its first
+// question can be shown: the order from the covering index, RunRecords opened
+// on those rowids, the first row read and its stem unscrambled. The marks are
+// written after the first question is on screen (PracticeMarks).
 void PracticeStart(benchmark::State& st) {
     auto& w = World::Get();
     w.Reset();
@@ -342,67 +359,79 @@ void PracticeStart(benchmark::State& st) {
         s.TypeCounts = {0, 1, 1, 1, 1, 0};
         auto r = OPTklx::StartPracticeRun();
         if (!r.ok) st.SkipWithError("empty run");
+        benchmark::DoNotOptimize(runs::CurrentQuestion());
+        st.PauseTiming();
+        s.RunRecords->SetPendingWrite(nullptr);   // the next round leaves its own marks
+        s.RunRecords.reset();
+        st.ResumeTiming();
     }
     st.SetLabel("budget=50ms rows=" + std::to_string(static_cast<int>(s.QuestionCount)));
 }
 
-void PracticeStart_sqlite(benchmark::State& st) {
-    std::vector<std::string> keys;
-    int n = 0;
-    for (auto _ : st) {
-        LeavePreviousRun(st);
-        RawExec("begin immediate");
-        const auto wanted = RawMarkSelection("1,2,3,4", "");
-        n = RawReadRun("select * from " + World::Get().quoted() + " where havesel=1 and " + wanted +
-                           kPracticeOrder,
-                       keys);
-        RawExec("commit");
-    }
-    st.SetLabel("rows=" + std::to_string(static_cast<int>(n)));
+const std::string kPracticeWanted = "(tx in (1,2,3,4))";
+
+std::vector<sqlite3_int64> RawRowIds(const std::string& sql);
+
+// Reads every column of one row, as the screen's first question.
+void RawReadRow(sqlite3_int64 rowid) {
+    sqlite3_stmt* st = RawPrepare("select * from " + World::Get().quoted() + " where rowid=?");
+    sqlite3_bind_int64(st, 1, rowid);
+    std::size_t bytes = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+        }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
 }
 
-// The parts of the practice start above: the marks alone, and RunRecords
-// opened on the marked rows with the keys read (no write).
+void PracticeStart_sqlite(benchmark::State& st) {
+    std::size_t n = 0;
+    for (auto _ : st) {
+        LeavePreviousRun(st);
+        auto ids = RawRowIds("select rowid from " + World::Get().quoted() + " where " + kPracticeWanted +
+                             kPracticeOrder);
+        if (ids.empty()) st.SkipWithError("empty run");
+        else RawReadRow(ids[0]);
+        n = ids.size();
+    }
+    st.SetLabel("rows=" + std::to_string(n));
+}
+
+// The marks of that run, written after its first question is shown:
+// havesel = 1 on exactly the run's rows, 0 elsewhere, in one transaction.
 void PracticeMarks(benchmark::State& st) {
     World::Get().Reset();
-    store::state().TypeCounts = {0, 1, 1, 1, 1, 0};
-    auto& db = *store::state().BankDb;
-    for (auto _ : st) {
-        LeavePreviousRun(st, store::state().BankDb.get());
-        store::Db::Transaction tr(db);
-        runs::detail::MarkSelection(db, World::Get().quoted());
-        tr.Commit();
-    }
-}
-
-void PracticeMarks_sqlite(benchmark::State& st) {
-    for (auto _ : st) {
-        LeavePreviousRun(st);
-        RawExec("begin immediate");
-        RawMarkSelection("1,2,3,4", "");
-        RawExec("commit");
-    }
-}
-
-const std::string kPracticeRows = " where havesel=1 and (tx in (1,2,3,4))" + std::string(kPracticeOrder);
-
-void PracticeRunRecords(benchmark::State& st) {
-    World::Get().Reset();
-    RawMarkSelection("1,2,3,4", "");
     auto& s = store::state();
     for (auto _ : st) {
-        auto r = runs::detail::OpenRun(kPracticeRows, store::CursorKind::Keyset);
-        if (!r.ok) st.SkipWithError("empty run");
+        LeavePreviousRun(st, store::state().BankDb.get());
+        st.PauseTiming();
+        s.TypeCounts = {0, 1, 1, 1, 1, 0};
+        if (!OPTklx::StartPracticeRun().ok) st.SkipWithError("empty run");
+        st.ResumeTiming();
+        OPTklx::WriteRunMarks();
     }
     st.SetLabel("rows=" + std::to_string(static_cast<int>(s.QuestionCount)));
 }
 
-void PracticeRunRecords_sqlite(benchmark::State& st) {
-    RawMarkSelection("1,2,3,4", "");
-    std::vector<std::string> keys;
-    int n = 0;
-    for (auto _ : st) n = RawReadRun("select * from " + World::Get().quoted() + kPracticeRows, keys);
-    st.SetLabel("rows=" + std::to_string(static_cast<int>(n)));
+// Nothing is written between the run's order and its marks here, so the
+// program marks by the run's condition (through the bank's index), as this
+// baseline does.
+void PracticeMarks_sqlite(benchmark::State& st) {
+    std::size_t n = 0;
+    for (auto _ : st) {
+        LeavePreviousRun(st);
+        st.PauseTiming();
+        n = RawRowIds("select rowid from " + World::Get().quoted() + " where " + kPracticeWanted +
+                      kPracticeOrder)
+                .size();
+        st.ResumeTiming();
+        RawExec("begin immediate");
+        RawMarkSelection("1,2,3,4", "");
+        RawExec("commit");
+    }
+    st.SetLabel("rows=" + std::to_string(n));
 }
 
 void ChapterTestStart(benchmark::State& st) {
@@ -504,6 +533,7 @@ void AnswerWrite(benchmark::State& st) {
     auto& s = store::state();
     s.TypeCounts = {0, 1, 1, 1, 1, 0};
     if (!OPTklx::StartPracticeRun().ok) st.SkipWithError("empty run");
+    OPTklx::WriteRunMarks();
     auto& rs = *s.RunRecords;
     rs.MoveTo(rs.RecordCount() / 2);
     for (auto _ : st) {
@@ -651,8 +681,6 @@ KJ_BENCH(PracticeStart);
 KJ_BENCH(PracticeStart_sqlite);
 KJ_BENCH(PracticeMarks);
 KJ_BENCH(PracticeMarks_sqlite);
-KJ_BENCH(PracticeRunRecords);
-KJ_BENCH(PracticeRunRecords_sqlite);
 KJ_BENCH(ChapterTestStart);
 KJ_BENCH(ChapterTestStart_sqlite);
 KJ_BENCH(FullSimulationStart);
@@ -671,6 +699,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     World::Get();   // builds the bank before the first timing
+    benchmark::AddCustomContext("bank", World::Get().Describe());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
