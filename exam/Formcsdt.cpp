@@ -503,10 +503,7 @@ void Formcsdt::showEvent(QShowEvent* e) {
 bool Formcsdt::handleKey(QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int k = e->key();
-    int row = -1;
-    if (k >= Qt::Key_A && k <= Qt::Key_E) row = k - Qt::Key_A;
-    if (k >= Qt::Key_1 && k <= Qt::Key_5) row = k - Qt::Key_1;
-    if (row >= 0) {
+    if (const int row = ui::QuestionDisplay::RowOfKey(k); row >= 0) {
         Label3_Click(row);
         return true;
     }

@@ -758,10 +758,7 @@ bool PracticeScreen::handleKey(QKeyEvent* e) {
     if (runEnded_ || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const int k = e->key();
-    int row = -1;
-    if (k >= Qt::Key_A && k <= Qt::Key_E) row = k - Qt::Key_A;
-    if (k >= Qt::Key_1 && k <= Qt::Key_5) row = k - Qt::Key_1;
-    if (row >= 0) {
+    if (const int row = ui::QuestionDisplay::RowOfKey(k); row >= 0) {
         if (Label3[row]->isVisibleTo(this)) Label3_Click(row);
         return true;
     }

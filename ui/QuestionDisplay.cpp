@@ -19,6 +19,12 @@ QuestionDisplay::Kind QuestionDisplay::KindOf(int tx) {
     return Kind::Multiple;
 }
 
+int QuestionDisplay::RowOfKey(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_E) return key - Qt::Key_A;
+    if (key >= Qt::Key_1 && key <= Qt::Key_5) return key - Qt::Key_1;
+    return -1;
+}
+
 QuestionDisplay::QuestionDisplay(QWidget* host) : host_(host) {
     auto textLabel = [host](const char* name) {
         auto* l = new QLabel(host);

@@ -30,6 +30,8 @@ public:
     enum class Kind { Single, Judgment, Multiple };
     // tx 1 single choice, 3 judgment; 2, 4, 5 and any damaged value: ticking.
     static Kind KindOf(int tx);
+    // The option row a key chooses: A–E and 1–5 give rows 0–4; -1 otherwise.
+    static int RowOfKey(int key);
 
     explicit QuestionDisplay(QWidget* host);
 
